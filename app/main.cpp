@@ -1,0 +1,6 @@
+#include "Programm.h"
+
+int main(int argc, char** argv)
+{
+    return ardanis::programmStarten(argc, argv);
+}

@@ -1,0 +1,11 @@
+#include "Anbindungen.h"
+
+namespace ardanis {
+
+Anbindungen& anbindungen()
+{
+    static Anbindungen a;
+    return a;
+}
+
+} // namespace ardanis

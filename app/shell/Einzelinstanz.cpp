@@ -1,0 +1,78 @@
+#include "Einzelinstanz.h"
+
+#include "IniStore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace ardanis {
+
+namespace {
+
+QString laufzeitOrdner()
+{
+    QString ordner = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (ordner.isEmpty())
+        ordner = QDir::tempPath();
+    return ordner;
+}
+
+bool anfragen()
+{
+    QLocalSocket s;
+    s.connectToServer(Einzelinstanz::serverName());
+    if (!s.waitForConnected(1000))
+        return false;
+    s.write("front\n");
+    s.waitForBytesWritten(1000);
+    s.disconnectFromServer();
+    return true;
+}
+
+} // namespace
+
+Einzelinstanz::Einzelinstanz(QObject* eltern) : QObject(eltern) {}
+
+Einzelinstanz::~Einzelinstanz() = default;
+
+QString Einzelinstanz::serverName()
+{
+    const QByteArray schluessel = (QString::number(getuid()) + u'|' + IniStore::configRoot()).toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(schluessel, QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("ardanis300-") + QString::fromLatin1(hash);
+}
+
+bool Einzelinstanz::erste()
+{
+    sperre_ = std::make_unique<QLockFile>(laufzeitOrdner() + u'/' + serverName() + QStringLiteral(".lock"));
+    sperre_->setStaleLockTime(0);
+    if (!sperre_->tryLock(0)) {
+        // Another copy holds the lock: ask it to come to the front. If it
+        // does not answer in time it is still starting; this copy ends anyway.
+        for (int versuch = 0; versuch < 5 && !anfragen(); ++versuch)
+            QThread::msleep(100);
+        return false;
+    }
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(serverName());
+    server_->listen(serverName());
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* s = server_->nextPendingConnection()) {
+            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            connect(s, &QLocalSocket::readyRead, this, [this, s] {
+                if (s->readAll().startsWith("front"))
+                    emit nachVorneGewuenscht();
+            });
+        }
+    });
+    return true;
+}
+
+} // namespace ardanis

@@ -1,0 +1,48 @@
+#pragma once
+// What the main window asks of its child windows. Data windows and diagram
+// windows implement these; the main window calls them on the active child or
+// on every window in its tables.
+
+#include <QList>
+#include <QStringList>
+#include <cstdint>
+
+class QMenu;
+class QMdiSubWindow;
+class QWidget;
+
+namespace ardanis {
+
+class KindFenster {
+public:
+    virtual ~KindFenster() = default;
+    // The sub-window that holds the child in the main window's MDI area.
+    virtual QMdiSubWindow* unterfenster() = 0;
+    // Menus shown in the main window's menu bar while this child is active.
+    virtual QList<QMenu*> menues() = 0;
+    virtual void CheckMenues() = 0;
+    virtual void mnu_DSpeichern_Click() = 0;
+    virtual void mnu_DDrucken_Click() = 0;
+    // Shows the recent-files list (newest first) in the child's File menu.
+    virtual void letzteDateienZeigen(const QStringList& pfade) = 0;
+    // The child's normal close; false when it refused (unsaved data kept,
+    // a recording runs). A closed child has told the main window already.
+    virtual bool schliessen() = 0;
+};
+
+class DatenFensterIf : public KindFenster {
+public:
+    virtual void LoggerStore() = 0;
+    // Live readings; true (-1) when the adapter answered.
+    virtual int16_t LeseEchtzeit() = 0;
+    virtual bool TAVRO_Recording() const = 0;
+    virtual int32_t Datensaetze() const = 0;
+};
+
+class DiagrammFensterIf : public KindFenster {
+public:
+    // Title of the chart shown in the window.
+    virtual void setDiagrammTitel(const QString& titel) = 0;
+};
+
+} // namespace ardanis

@@ -1,0 +1,37 @@
+#include "Programm.h"
+
+#include "Bilder.h"
+#include "Einzelinstanz.h"
+#include "Global.h"
+#include "MDI.h"
+
+#include <QApplication>
+
+namespace ardanis {
+
+ProgrammVersion programmVersion()
+{
+    return {ARDANIS_VERSION_MAJOR, ARDANIS_VERSION_MINOR, ARDANIS_VERSION_PATCH};
+}
+
+int programmStarten(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(kProduktname);
+    QApplication::setWindowIcon(programmIcon());
+
+    Einzelinstanz instanz;
+    if (!instanz.erste())
+        return 0;
+
+    // QApplication has taken its own options out of argv.
+    QStringList argumente = QApplication::arguments();
+    argumente.removeFirst();
+
+    MDI fenster(argumente);
+    QObject::connect(&instanz, &Einzelinstanz::nachVorneGewuenscht, &fenster, &MDI::nachVorne);
+    fenster.starten();
+    return QApplication::exec();
+}
+
+} // namespace ardanis

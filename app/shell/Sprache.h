@@ -1,0 +1,30 @@
+#pragma once
+// Localisation: the main program's string table and the language bases.
+
+#include <QString>
+#include <cstdint>
+
+namespace ardanis {
+
+class StringTabelle;
+
+// The compiled-in string table of the main program.
+const StringTabelle& hauptTabelle();
+
+// Text n of the chosen language (entry n + SprachOffset).
+QString LadeText(int n);
+
+// Language base from the stored code: "DEU" 1000, "ENG" 2000, "CZH" 3000,
+// "SPA" 4000 (exact comparison); any other text 2000.
+int16_t sprachOffsetAusCode(const QString& code);
+// The stored code of a language base ("DEU", "ENG", "CZH", "SPA").
+QString sprachCode(int16_t sprachOffset);
+// Base of the bus library's texts: 0 German, 12288 Spanish, 4096 otherwise.
+int16_t busSprachOffsetVon(int16_t sprachOffset);
+
+// Description of a run-time error number in the chosen language.
+QString fehlerBeschreibung(int nummer);
+// FehlerPrefix + number + ": " + description.
+QString fehlerMeldung(int nummer);
+
+} // namespace ardanis

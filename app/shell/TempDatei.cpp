@@ -1,0 +1,22 @@
+#include "TempDatei.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+namespace ardanis {
+
+QString NeueTempDatei(const QString& prefix)
+{
+    QString ordner = QDir::tempPath();
+    if (ordner.isEmpty() || !QDir(ordner).exists())
+        ordner = QDir::currentPath();
+    if (!ordner.endsWith(u'/'))
+        ordner += u'/';
+    QTemporaryFile datei(ordner + prefix.left(3) + QStringLiteral("XXXXXX.tmp"));
+    datei.setAutoRemove(false);
+    if (!datei.open())
+        return QString();
+    return datei.fileName();
+}
+
+} // namespace ardanis

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+namespace ardanis {
+
+// Shortens a path for captions: keeps its beginning and its last component and
+// replaces folders in between by "..." until it fits the limit or nothing more
+// can be left out. A path with fewer than two separators stays whole.
+QString PfadKuerzen(const QString& pfad, int limit);
+
+// The path up to its last '/', without it; "" when there is none.
+QString OrdnerVon(const QString& pfad);
+
+} // namespace ardanis
