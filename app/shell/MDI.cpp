@@ -91,6 +91,9 @@ MDI::MDI(QStringList argumente, QWidget* eltern)
 
 MDI::~MDI()
 {
+    // Child windows are hidden while the frame goes; their activation
+    // changes must not reach a half-destroyed main window.
+    disconnect(mdi_, nullptr, this, nullptr);
     if (g_hauptfenster == this)
         g_hauptfenster = nullptr;
 }
