@@ -49,44 +49,35 @@ Antwort ScriptedPrompts::meldung(const Meldung& m, QWidget*)
     return Antwort::Abbrechen;
 }
 
+template <typename T>
+T ScriptedPrompts::antwortAls(const Gezeigt& g)
+{
+    gezeigt_.append(g);
+    const Antwortwert a = naechste(g.art);
+    if (const auto* x = std::get_if<T>(&a))
+        return *x;
+    ADD_FAILURE() << "scripted answer of the wrong kind for " << g.art.toStdString();
+    return T{};
+}
+
 std::optional<QString> ScriptedPrompts::eingabe(const QString& text, const QString& titel, const QString&, QWidget*)
 {
-    gezeigt_.append({QStringLiteral("eingabe"), titel, text, Symbol::Keins, {}});
-    const Antwortwert a = naechste(QStringLiteral("eingabe"));
-    if (const auto* x = std::get_if<std::optional<QString>>(&a))
-        return *x;
-    ADD_FAILURE() << "scripted answer of the wrong kind for an input box";
-    return std::nullopt;
+    return antwortAls<std::optional<QString>>({QStringLiteral("eingabe"), titel, text, Symbol::Keins, {}});
 }
 
 std::optional<QString> ScriptedPrompts::dateiOeffnen(const DateiDialog& d, QWidget*)
 {
-    gezeigt_.append({QStringLiteral("oeffnen"), d.titel, d.dateiname, Symbol::Keins, d});
-    const Antwortwert a = naechste(QStringLiteral("oeffnen"));
-    if (const auto* x = std::get_if<std::optional<QString>>(&a))
-        return *x;
-    ADD_FAILURE() << "scripted answer of the wrong kind for an open dialog";
-    return std::nullopt;
+    return antwortAls<std::optional<QString>>({QStringLiteral("oeffnen"), d.titel, d.dateiname, Symbol::Keins, d});
 }
 
 std::optional<QString> ScriptedPrompts::dateiSpeichern(const DateiDialog& d, QWidget*)
 {
-    gezeigt_.append({QStringLiteral("speichern"), d.titel, d.dateiname, Symbol::Keins, d});
-    const Antwortwert a = naechste(QStringLiteral("speichern"));
-    if (const auto* x = std::get_if<std::optional<QString>>(&a))
-        return *x;
-    ADD_FAILURE() << "scripted answer of the wrong kind for a save dialog";
-    return std::nullopt;
+    return antwortAls<std::optional<QString>>({QStringLiteral("speichern"), d.titel, d.dateiname, Symbol::Keins, d});
 }
 
 std::optional<QColor> ScriptedPrompts::farbe(const QColor&, QWidget*)
 {
-    gezeigt_.append({QStringLiteral("farbe"), QString(), QString(), Symbol::Keins, {}});
-    const Antwortwert a = naechste(QStringLiteral("farbe"));
-    if (const auto* x = std::get_if<std::optional<QColor>>(&a))
-        return *x;
-    ADD_FAILURE() << "scripted answer of the wrong kind for a colour dialog";
-    return std::nullopt;
+    return antwortAls<std::optional<QColor>>({QStringLiteral("farbe"), QString(), QString(), Symbol::Keins, {}});
 }
 
 int ScriptedPrompts::dialog(QDialog& d)

@@ -51,6 +51,8 @@ public:
 
 private:
     Antwortwert naechste(const QString& art);
+    template <typename T>
+    T antwortAls(const Gezeigt& g);
     QList<Antwortwert> antworten_;
     QHash<QString, DialogHandler> dialoge_;
     QList<Gezeigt> gezeigt_;
