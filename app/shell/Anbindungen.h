@@ -21,6 +21,8 @@ struct Anbindungen {
     // (major * 256 + minor); empty when the library cannot be loaded.
     std::function<std::optional<int16_t>()> busVersion;
     std::function<std::optional<int16_t>()> linkVersion;
+    // Why the bus library could not be loaded.
+    std::function<QString()> busLadeFehler;
     // Closes the bus port; sets the additional delay of the bus library.
     std::function<void()> busSchliessen;
     std::function<void(int16_t)> zusaetzlicheVerzoegerungSetzen;

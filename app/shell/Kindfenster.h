@@ -25,6 +25,8 @@ public:
     virtual void mnu_DDrucken_Click() = 0;
     // Shows the recent-files list (newest first) in the child's File menu.
     virtual void letzteDateienZeigen(const QStringList& pfade) = 0;
+    // Enables the child's Interface menu item.
+    virtual void setSchnittstellenMenue(bool aktiv) = 0;
     // The child's normal close; false when it refused (unsaved data kept,
     // a recording runs). A closed child has told the main window already.
     virtual bool schliessen() = 0;

@@ -273,11 +273,18 @@ void MDI::starten()
     // 6. Version of the bus library.
     if (anbindungen().busVersion) {
         const std::optional<int16_t> v = anbindungen().busVersion();
+        Meldung m;
+        m.titel = kProduktname;
+        m.symbol = Symbol::Information;
         if (v && *v < 0x0162) {
-            Meldung m;
             m.text = LadeText(701);
-            m.titel = kProduktname;
-            m.symbol = Symbol::Information;
+            prompts().meldung(m, this);
+        } else if (!v) {
+            // Without the library no adapter can be reached; say so once.
+            m.text = LadeText(860);
+            if (anbindungen().busLadeFehler)
+                m.text += QStringLiteral(":\n") + anbindungen().busLadeFehler();
+            m.symbol = Symbol::Warnung;
             prompts().meldung(m, this);
         }
     }
@@ -504,6 +511,20 @@ void MDI::TimerTick()
     } catch (...) {
         // A failing tick ends silently; the next one tries again.
     }
+}
+
+void MDI::CheckSchnittstelle()
+{
+    bool verbunden = false;
+    for (int i = 1; i <= tabellen_.letzterDatenSlot(); ++i)
+        if (tabellen_.datenSlotBelegt(i) && tabellen_.DatenFensterStatus[i].Basisadresse != 0)
+            verbunden = true;
+    AdapterVerbunden = flag(verbunden);
+    if (!verbunden && anbindungen().busSchliessen)
+        anbindungen().busSchliessen();
+    toolbarKnopf(14)->setEnabled(!verbunden);
+    if (KindFenster* k = aktivesKind())
+        k->setSchnittstellenMenue(!verbunden);
 }
 
 void MDI::CheckMDIMenues()

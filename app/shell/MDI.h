@@ -50,6 +50,8 @@ public:
     void DiagrammFensterGeschlossen(int16_t slot);
 
     void CheckMDIMenues();
+    // Holds the bus port open exactly while adapter windows exist.
+    void CheckSchnittstelle();
     void TimerTick();
     void LetzteDateienAnzeigen();
     void LetzteDateiMerken(const QString& pfad);

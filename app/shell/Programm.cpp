@@ -14,7 +14,7 @@ ProgrammVersion programmVersion()
     return {ARDANIS_VERSION_MAJOR, ARDANIS_VERSION_MINOR, ARDANIS_VERSION_PATCH};
 }
 
-int programmStarten(int argc, char** argv)
+int programmStarten(int argc, char** argv, const std::function<void()>& anbinden)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProduktname);
@@ -23,6 +23,9 @@ int programmStarten(int argc, char** argv)
     Einzelinstanz instanz;
     if (!instanz.erste())
         return 0;
+
+    if (anbinden)
+        anbinden();
 
     // QApplication has taken its own options out of argv.
     QStringList argumente = QApplication::arguments();

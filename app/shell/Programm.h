@@ -2,8 +2,11 @@
 // Entry of the program: one copy per user, the main window's start-up, the
 // event loop.
 
+#include <functional>
+
 namespace ardanis {
 
-int programmStarten(int argc, char** argv);
+// anbinden registers the subsystems' entry points once the application exists.
+int programmStarten(int argc, char** argv, const std::function<void()>& anbinden);
 
 } // namespace ardanis

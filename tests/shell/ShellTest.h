@@ -69,6 +69,7 @@ public:
     void mnu_DSpeichern_Click() override { ++speichern; }
     void mnu_DDrucken_Click() override { ++drucken; }
     void letzteDateienZeigen(const QStringList& p) override { letzteDateien = p; }
+    void setSchnittstellenMenue(bool a) override { schnittstellenMenue = a; }
     bool schliessen() override
     {
         ++schliessenVersuche;
@@ -91,6 +92,7 @@ public:
     int32_t datensaetze = 0;
     int checkMenues = 0, speichern = 0, drucken = 0, store = 0, abfragen = 0, schliessenVersuche = 0;
     QStringList letzteDateien;
+    bool schnittstellenMenue = true;
 
 private:
     MDI& mdi_;
@@ -112,6 +114,7 @@ public:
     void mnu_DSpeichern_Click() override {}
     void mnu_DDrucken_Click() override {}
     void letzteDateienZeigen(const QStringList& p) override { letzteDateien = p; }
+    void setSchnittstellenMenue(bool a) override { schnittstellenMenue = a; }
     bool schliessen() override
     {
         ++schliessenVersuche;
@@ -123,6 +126,7 @@ public:
 
     QString titel;
     QStringList letzteDateien;
+    bool schnittstellenMenue = true;
     int checkMenues = 0, schliessenVersuche = 0;
 
 private:

@@ -1,0 +1,247 @@
+#include "KOMNET_Deklarationen.h"
+
+#include "Anbindungen.h"
+#include "Einstellungen.h"
+#include "Global.h"
+#include "Sprache.h"
+#include "frm_ConfigCom.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+namespace ardanis {
+
+namespace {
+
+using FnOpen = int16_t (*)(int16_t, int32_t, int16_t);
+using FnClose = int16_t (*)();
+using FnTransmit = int16_t (*)(int16_t, int16_t, int16_t*, double*, int32_t*);
+using FnText16 = int16_t (*)(int16_t, char*);
+using FnTextDouble = int16_t (*)(double, char*);
+using FnText32 = int16_t (*)(int32_t, char*);
+using FnVersion = int16_t (*)();
+using FnPorts = int16_t (*)(int16_t*, int16_t*);
+using FnDelay = int16_t (*)(int16_t);
+
+struct Bibliothek {
+    bool versucht = false;
+    void* handle = nullptr;
+    QString fehler;
+    QString pfad;
+    FnOpen open = nullptr;
+    FnClose close = nullptr;
+    FnTransmit transmit = nullptr;
+    FnText16 unit = nullptr, measurement = nullptr, errorRet = nullptr;
+    FnTextDouble errorFl = nullptr;
+    FnText32 type = nullptr;
+    FnVersion version = nullptr;
+    FnPorts ports = nullptr;
+    FnDelay delay = nullptr;
+};
+
+Bibliothek& bib()
+{
+    static Bibliothek b;
+    return b;
+}
+
+template <typename F>
+bool binden(void* h, const char* name, F& ziel, QString& fehler)
+{
+    ziel = reinterpret_cast<F>(::dlsym(h, name));
+    if (!ziel)
+        fehler = QString::fromLatin1(name);
+    return ziel != nullptr;
+}
+
+QString text256(const char* puffer)
+{
+    return QString::fromUtf8(puffer, qsizetype(::strnlen(puffer, 256)));
+}
+
+} // namespace
+
+void busBibliothekPfadSetzen(const QString& pfad)
+{
+    Bibliothek& b = bib();
+    if (b.handle)
+        ::dlclose(b.handle);
+    b = Bibliothek{};
+    b.pfad = pfad;
+}
+
+bool busBibliothekLaden()
+{
+    Bibliothek& b = bib();
+    if (b.versucht)
+        return b.handle != nullptr;
+    b.versucht = true;
+    // The program's own folder first, then the system's search path.
+    QStringList kandidaten;
+    if (!b.pfad.isEmpty()) {
+        kandidaten << b.pfad;
+    } else {
+        kandidaten << QCoreApplication::applicationDirPath() + QStringLiteral("/libKOMNET32E.so")
+                   << QStringLiteral("libKOMNET32E.so");
+    }
+    for (const QString& k : kandidaten) {
+        b.handle = ::dlopen(QFile::encodeName(k).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (b.handle)
+            break;
+        b.fehler = QString::fromLocal8Bit(::dlerror());
+    }
+    if (!b.handle)
+        return false;
+    QString fehlt;
+    const bool ok = binden(b.handle, "KNOpenCom", b.open, fehlt) && binden(b.handle, "KNCloseCom", b.close, fehlt)
+                 && binden(b.handle, "KNTransmit", b.transmit, fehlt) && binden(b.handle, "GetUnit", b.unit, fehlt)
+                 && binden(b.handle, "GetMeasurement", b.measurement, fehlt)
+                 && binden(b.handle, "GetErrorMessageRet", b.errorRet, fehlt)
+                 && binden(b.handle, "GetErrorMessageFL", b.errorFl, fehlt) && binden(b.handle, "GetType", b.type, fehlt)
+                 && binden(b.handle, "GetVersionNumber", b.version, fehlt)
+                 && binden(b.handle, "SearchForComPorts", b.ports, fehlt)
+                 && binden(b.handle, "SetAdditionalDelay", b.delay, fehlt);
+    if (!ok) {
+        b.fehler = QStringLiteral("libKOMNET32E.so: ") + fehlt;
+        ::dlclose(b.handle);
+        b.handle = nullptr;
+        return false;
+    }
+    b.fehler.clear();
+    return true;
+}
+
+QString busLadeFehler()
+{
+    busBibliothekLaden();
+    return bib().fehler;
+}
+
+int16_t KNOpenCom(int16_t port, int32_t baud, int16_t mode)
+{
+    return busBibliothekLaden() ? bib().open(port, baud, mode) : kBibliothekFehlt;
+}
+
+int16_t KNCloseCom()
+{
+    return busBibliothekLaden() ? bib().close() : kBibliothekFehlt;
+}
+
+int16_t KNTransmit(int16_t adresse, int16_t funktion, int16_t& flags, double& wert, int32_t& nummer)
+{
+    return busBibliothekLaden() ? bib().transmit(adresse, funktion, &flags, &wert, &nummer) : kBibliothekFehlt;
+}
+
+int16_t KNTransmit(int16_t adresse, int16_t funktion, double& wert, int32_t& nummer)
+{
+    int16_t flags = 0;
+    return KNTransmit(adresse, funktion, flags, wert, nummer);
+}
+
+int16_t SetAdditionalDelay(int16_t ms)
+{
+    return busBibliothekLaden() ? bib().delay(ms) : kBibliothekFehlt;
+}
+
+std::optional<int16_t> GetVersionNumber()
+{
+    if (!busBibliothekLaden())
+        return std::nullopt;
+    return bib().version();
+}
+
+QList<int16_t> SearchForComPorts()
+{
+    QList<int16_t> liste;
+    if (!busBibliothekLaden())
+        return liste;
+    int16_t ports[256] = {};
+    int16_t anzahl = 0;
+    if (bib().ports(ports, &anzahl) < 0)
+        return liste;
+    for (int i = 0; i < qBound<int>(0, anzahl, 256); ++i)
+        liste.append(ports[i]);
+    return liste;
+}
+
+int16_t SchnittstelleOeffnen(int16_t port)
+{
+    SetAdditionalDelay(ZusatzVerzoegerungLesen(port));
+    return KNOpenCom(port, 4800, 8);
+}
+
+QString FehlerText(int16_t ergebnis)
+{
+    const QString prefix = FehlerPrefix.isEmpty() ? LadeText(702) + u' ' : FehlerPrefix;
+    QString beschreibung;
+    if (ergebnis == kBibliothekFehlt || !busBibliothekLaden()) {
+        beschreibung = LadeText(860);
+    } else {
+        char puffer[256] = {};
+        bib().errorRet(int16_t(ergebnis + BusSprachOffset), puffer);
+        beschreibung = text256(puffer);
+    }
+    return prefix + QString::number(ergebnis) + QStringLiteral(": ") + beschreibung;
+}
+
+QString WertText(double wert)
+{
+    if (!busBibliothekLaden())
+        return QString();
+    char puffer[256] = {};
+    bib().errorFl(wert + BusSprachOffset, puffer);
+    return text256(puffer);
+}
+
+QString TypText(int32_t id)
+{
+    if (!busBibliothekLaden())
+        return QString();
+    char puffer[256] = {};
+    bib().type(id, puffer);
+    return text256(puffer);
+}
+
+QString EinheitText(int32_t code)
+{
+    if (!busBibliothekLaden())
+        return QString();
+    char puffer[256] = {};
+    bib().unit(int16_t(code + BusSprachOffset), puffer);
+    return text256(puffer);
+}
+
+QString MessartText(int32_t code)
+{
+    if (!busBibliothekLaden())
+        return QString();
+    char puffer[256] = {};
+    bib().measurement(int16_t(code + BusSprachOffset), puffer);
+    return text256(puffer);
+}
+
+int16_t ParameterLesen(int16_t adresse, int16_t n, int32_t& nummer)
+{
+    double wert = n;
+    return KNTransmit(adresse, 248, wert, nummer);
+}
+
+int16_t ParameterSchreiben(int16_t adresse, int16_t n, int32_t& nummer)
+{
+    double wert = n + 256;
+    return KNTransmit(adresse, 248, wert, nummer);
+}
+
+void busAnbinden()
+{
+    Anbindungen& a = anbindungen();
+    a.busVersion = [] { return GetVersionNumber(); };
+    a.busLadeFehler = [] { return busLadeFehler(); };
+    a.busSchliessen = [] { KNCloseCom(); };
+    a.zusaetzlicheVerzoegerungSetzen = [](int16_t ms) { SetAdditionalDelay(ms); };
+    a.schnittstellenDialog = [] { frm_ConfigCom::zeigen(); };
+}
+
+} // namespace ardanis

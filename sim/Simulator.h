@@ -1,0 +1,81 @@
+#pragma once
+// A simulated adapter on a pseudo-terminal. The simulator owns the master
+// side and answers bus requests from its own thread; the slave side is the
+// device that the program opens, registered as COMn in the ports folder.
+
+#include "Adapter.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace ardanis::sim {
+
+class Simulator {
+public:
+    enum class Verhalten {
+        Normal,
+        Stumm,           // answers nothing
+        Muell,           // answers random bytes
+        Pruefbytefehler, // answers with a wrong check byte
+    };
+
+    struct Optionen {
+        int port = 2;             // COMn to register; 0 registers nothing
+        bool drosseln = false;    // take as long as the real line would
+        int baud = 4800;
+        Adapter::Einstellungen adapter;
+    };
+
+    Simulator();
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Creates the pseudo-terminal, registers the port and starts serving.
+    bool starten(const Optionen& o, std::string* fehler = nullptr);
+    // Stops serving, removes the port entry (if it is still ours), closes the line.
+    void beenden();
+
+    const std::string& geraetePfad() const { return slavePfad_; }
+    const std::string& portEintrag() const { return eintrag_; }
+
+    void setVerhalten(Verhalten v) { verhalten_ = v; }
+    // Extra time before each answer.
+    void setVerzoegerung(std::chrono::milliseconds d) { verzoegerung_ = d; }
+    // Ends the line as a pulled plug would: the program's reads fail from now on.
+    void leitungSchliessen();
+
+    // Work on the adapter model under the simulator's lock.
+    template <typename F>
+    auto mitAdapter(F&& f)
+    {
+        std::lock_guard lock(sperre_);
+        return f(adapter_);
+    }
+
+    long anfragen() const { return anfragen_; }
+    long verworfeneBytes() const { return verworfen_; }
+
+private:
+    void bedienen();
+    void senden(const std::uint8_t* daten, std::size_t n, std::size_t anfrageBytes);
+
+    Optionen optionen_;
+    Adapter adapter_;
+    std::mutex sperre_;
+    std::thread faden_;
+    std::atomic<bool> laeuft_ {false};
+    std::atomic<Verhalten> verhalten_ {Verhalten::Normal};
+    std::atomic<std::chrono::milliseconds> verzoegerung_ {std::chrono::milliseconds(0)};
+    std::atomic<long> anfragen_ {0};
+    std::atomic<long> verworfen_ {0};
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePfad_;
+    std::string eintrag_;
+};
+
+} // namespace ardanis::sim
