@@ -4,6 +4,7 @@
 
 #include "Global.h"
 #include "IniStore.h"
+#include "KOMNET_Deklarationen.h"
 #include "MDI.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
         store.write("International", "Language", "ENG");
         store.write("Interface", "Port", "2");
     }
+    ardanis::busAnbinden();
     ardanis::MDI fenster(QApplication::arguments().mid(1));
     fenster.starten();
     QTimer::singleShot(0, &app, [&] {

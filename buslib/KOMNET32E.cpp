@@ -124,7 +124,7 @@ int16_t KNTransmit(int16_t address, int16_t function, int16_t* flags, double* va
             return etwasEmpfangen ? ergebnis::Gestoert : ergebnis::KeineAntwort;
         std::uint8_t puffer[64];
         const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - jetzt);
-        const long n = z.leitung.lesen(puffer, sizeof puffer, rest, std::chrono::milliseconds(5));
+        const long n = z.leitung.lesen(puffer, sizeof puffer, rest, std::chrono::milliseconds(0));
         if (n < 0)
             return ergebnis::Gestoert;
         if (n == 0)

@@ -516,3 +516,35 @@ TEST(Fortschritt, CancelIsAFlagAndHiddenUnlessAsked)
     EXPECT_FALSE(f.abgebrochen());
     fortschrittEntladen();
 }
+
+TEST_F(MdiTest, BusPortStaysOpenExactlyWhileAdapterWindowsExist)
+{
+    eingerichtet();
+    Fensterfabrik fabrik;
+    fabrik.anmelden();
+    int busZu = 0;
+    anbindungen().busSchliessen = [&] { ++busZu; };
+    MDI fenster;
+    fenster.starten();
+    fenster.NeuesDatenFenster("/datei.umd", 0);
+    fenster.CheckSchnittstelle();
+    EXPECT_FALSE(AdapterVerbunden);
+    EXPECT_EQ(busZu, 1);
+    EXPECT_TRUE(fenster.toolbarKnopf(14)->isEnabled());
+
+    fenster.NeuesDatenFenster("A", 1);
+    fenster.mdiBereich()->setActiveSubWindow(fabrik.daten[1]->unterfenster());
+    fenster.CheckSchnittstelle();
+    EXPECT_TRUE(AdapterVerbunden);
+    EXPECT_EQ(busZu, 1);
+    EXPECT_FALSE(fenster.toolbarKnopf(14)->isEnabled());
+    EXPECT_FALSE(fabrik.daten[1]->schnittstellenMenue);
+
+    fabrik.daten[1]->schliessen();
+    fenster.mdiBereich()->setActiveSubWindow(fabrik.daten[0]->unterfenster());
+    fenster.CheckSchnittstelle();
+    EXPECT_FALSE(AdapterVerbunden);
+    EXPECT_EQ(busZu, 2);
+    EXPECT_TRUE(fenster.toolbarKnopf(14)->isEnabled());
+    EXPECT_TRUE(fabrik.daten[0]->schnittstellenMenue);
+}
