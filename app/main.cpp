@@ -1,7 +1,11 @@
 #include "KOMNET_Deklarationen.h"
 #include "Programm.h"
+#include "TAVRO_Deklarationen.h"
 
 int main(int argc, char** argv)
 {
-    return ardanis::programmStarten(argc, argv, [] { ardanis::busAnbinden(); });
+    return ardanis::programmStarten(argc, argv, [] {
+        ardanis::busAnbinden();
+        ardanis::linkAnbinden();
+    });
 }

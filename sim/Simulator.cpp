@@ -1,6 +1,7 @@
 #include "Simulator.h"
 
 #include "Leitung.h"
+#include "LinkFormat.h"
 #include "Ports.h"
 
 #include <cerrno>
@@ -109,15 +110,20 @@ void Simulator::leitungSchliessen()
     master_ = -1;
 }
 
-void Simulator::senden(const std::uint8_t* daten, std::size_t n, std::size_t anfrageBytes)
+void Simulator::rohSenden(const std::vector<std::uint8_t>& bytes)
+{
+    senden(bytes.data(), bytes.size(), 0, optionen_.stromBaud);
+}
+
+void Simulator::senden(const std::uint8_t* daten, std::size_t n, std::size_t anfrageBytes, int baud)
 {
     if (optionen_.drosseln) {
         // 10 bits a byte (start, 8 data, stop), for the request and the answer.
-        const auto dauer = std::chrono::microseconds((anfrageBytes + n) * 10 * 1000000LL / optionen_.baud);
+        const auto dauer = std::chrono::microseconds((anfrageBytes + n) * 10 * 1000000LL / baud);
         std::this_thread::sleep_for(dauer);
     }
     std::size_t gesendet = 0;
-    while (gesendet < n && laeuft_) {
+    while (gesendet < n && laeuft_ && master_ >= 0) {
         const ssize_t w = ::write(master_, daten + gesendet, n - gesendet);
         if (w > 0) {
             gesendet += std::size_t(w);
@@ -171,10 +177,104 @@ void Simulator::bedienen()
                 rahmen.back() ^= 0x5A;
                 break;
             }
-            senden(rahmen.data(), rahmen.size(), bus::kAnfrageLaenge);
+            senden(rahmen.data(), rahmen.size(), bus::kAnfrageLaenge, optionen_.baud);
+            bool ausgabe = false;
+            {
+                std::lock_guard lock(sperre_);
+                ausgabe = adapter_.datenausgabe();
+            }
+            if (ausgabe) {
+                streamen();
+                scanner.leeren();
+            }
         }
         verworfen_ = long(scanner.verworfen());
     }
+}
+
+} // namespace ardanis::sim
+
+namespace ardanis::sim {
+
+bool Simulator::stoppEmpfangen()
+{
+    bool stopp = false;
+    std::uint8_t puffer[256];
+    while (true) {
+        const ssize_t n = ::read(master_, puffer, sizeof puffer);
+        if (n <= 0)
+            break;
+        for (ssize_t i = 0; i < n; ++i)
+            if (puffer[i] == link::kStoppBefehl) {
+                stopp = true;
+                ++stoppBefehle_;
+            }
+    }
+    return stopp;
+}
+
+void Simulator::streamen()
+{
+    Aufzeichnung::Parameter p;
+    {
+        std::lock_guard lock(sperre_);
+        const EinheitInfo* e = einheit(adapter_.einheitCode());
+        p.zykluszeitMs = adapter_.parameter(101);
+        p.startwort = adapter_.parameter(102);
+        p.stoppwort = adapter_.parameter(103);
+        for (int i = 0; i < 4; ++i)
+            p.schwellen[i] = adapter_.parameter(104 + i);
+        p.stoppzeit = adapter_.parameter(108);
+        p.dezimalen = e->dezimalen;
+        p.proHpa = e->proHpa;
+        p.skalierung = adapter_.skalierung();
+        p.offset = adapter_.offset();
+        p.startDatum = adapter_.uhrDatum();
+        p.testmuster = optionen_.testmuster;
+    }
+    Aufzeichnung aufzeichnung(p);
+    streamt_ = true;
+    using Uhr = std::chrono::steady_clock;
+    // The host closes the bus and opens the fast link meanwhile.
+    const auto anlaufEnde = Uhr::now() + optionen_.anlauf;
+    while (laeuft_ && Uhr::now() < anlaufEnde) {
+        if (stoppEmpfangen())
+            aufzeichnung.stoppBefehl();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto beginn = Uhr::now();
+    while (laeuft_) {
+        if (stoppEmpfangen())
+            aufzeichnung.stoppBefehl();
+        if (stromStumm_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        auto stueck = aufzeichnung.naechstes();
+        if (!stueck)
+            break;
+        if (!optionen_.zeitraffer) {
+            const auto faellig = beginn + std::chrono::microseconds(long(stueck->zeit * 1e6));
+            while (laeuft_ && Uhr::now() < faellig) {
+                if (stoppEmpfangen())
+                    aufzeichnung.stoppBefehl();
+                std::this_thread::sleep_until(std::min(faellig, Uhr::now() + std::chrono::milliseconds(5)));
+            }
+        }
+        auto& bytes = stueck->bytes;
+        if (pruefbyteVerfaelschen_.exchange(false))
+            bytes[5] ^= 0xFF;
+        if (byteAuslassen_.exchange(false))
+            bytes.erase(bytes.begin());
+        senden(bytes.data(), bytes.size(), 0, optionen_.stromBaud);
+        if (stueck->datensatz)
+            ++gesendeteDatensaetze_;
+    }
+    {
+        std::lock_guard lock(sperre_);
+        adapter_.setDatenausgabe(false);
+    }
+    streamt_ = false;
 }
 
 } // namespace ardanis::sim

@@ -4,6 +4,7 @@
 // device that the program opens, registered as COMn in the ports folder.
 
 #include "Adapter.h"
+#include "Aufzeichnung.h"
 
 #include <atomic>
 #include <chrono>
@@ -27,6 +28,13 @@ public:
         bool drosseln = false;    // take as long as the real line would
         int baud = 4800;
         Adapter::Einstellungen adapter;
+        // Recording stream: real time (one record per cycle) or as fast as
+        // the line takes it; counting values instead of pressure; silence
+        // between the switch to the fast output and its first frame.
+        bool zeitraffer = false;
+        bool testmuster = false;
+        std::chrono::milliseconds anlauf {300};
+        int stromBaud = 230400;
     };
 
     Simulator();
@@ -56,12 +64,26 @@ public:
         return f(adapter_);
     }
 
+    // Misbehaviour of the recording stream, each for the next frame.
+    void stromByteAuslassen() { byteAuslassen_ = true; }
+    void stromPruefbyteVerfaelschen() { pruefbyteVerfaelschen_ = true; }
+    // Sends nothing more while set (the stream stays on).
+    void setStromStumm(bool ja) { stromStumm_ = ja; }
+    // Writes bytes to the line as they are (tests of the receiver).
+    void rohSenden(const std::vector<std::uint8_t>& bytes);
+
     long anfragen() const { return anfragen_; }
+    long stoppBefehle() const { return stoppBefehle_; }
+    long gesendeteDatensaetze() const { return gesendeteDatensaetze_; }
+    bool streamt() const { return streamt_; }
     long verworfeneBytes() const { return verworfen_; }
 
 private:
     void bedienen();
-    void senden(const std::uint8_t* daten, std::size_t n, std::size_t anfrageBytes);
+    void senden(const std::uint8_t* daten, std::size_t n, std::size_t anfrageBytes, int baud);
+    void streamen();
+    // Reads what the host sent during the stream; true when it held the stop command.
+    bool stoppEmpfangen();
 
     Optionen optionen_;
     Adapter adapter_;
@@ -72,6 +94,12 @@ private:
     std::atomic<std::chrono::milliseconds> verzoegerung_ {std::chrono::milliseconds(0)};
     std::atomic<long> anfragen_ {0};
     std::atomic<long> verworfen_ {0};
+    std::atomic<long> stoppBefehle_ {0};
+    std::atomic<long> gesendeteDatensaetze_ {0};
+    std::atomic<bool> streamt_ {false};
+    std::atomic<bool> byteAuslassen_ {false};
+    std::atomic<bool> pruefbyteVerfaelschen_ {false};
+    std::atomic<bool> stromStumm_ {false};
     int master_ = -1;
     int slave_ = -1;
     std::string slavePfad_;

@@ -177,8 +177,7 @@ TEST_F(BusTest, ParametersReadWriteAndAdjust)
         {106, 40000, e::Angepasst, 32767},
         {107, -40000, e::Angepasst, -32768},
         {108, 30, 0, 30},            // stop time
-        {100, 1, 0, 1},              // data output on ...
-        {100, 0, 0, 0},              // ... and off
+        {100, 0, 0, 0},              // data output off (1 starts the stream, see the link tests)
     };
     for (const auto& f : faelle) {
         int32_t nr = f.ein;
