@@ -119,8 +119,13 @@ void Simulator::senden(const std::uint8_t* daten, std::size_t n, std::size_t anf
 {
     if (optionen_.drosseln) {
         // 10 bits a byte (start, 8 data, stop), for the request and the answer.
-        const auto dauer = std::chrono::microseconds((anfrageBytes + n) * 10 * 1000000LL / baud);
-        std::this_thread::sleep_for(dauer);
+        // The line is busy until the bytes before have left; sleeping to an
+        // absolute schedule keeps the average at the line rate, and a short
+        // backlog (a few ms, like a UART's buffer) makes up for late wake-ups.
+        const auto dauer = std::chrono::nanoseconds((anfrageBytes + n) * 10 * 1000000000LL / baud);
+        const auto jetzt = std::chrono::steady_clock::now();
+        leitungFrei_ = std::max(jetzt - std::chrono::milliseconds(3), leitungFrei_) + dauer;
+        std::this_thread::sleep_until(leitungFrei_);
     }
     std::size_t gesendet = 0;
     while (gesendet < n && laeuft_ && master_ >= 0) {

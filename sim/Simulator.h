@@ -100,6 +100,7 @@ private:
     std::atomic<bool> byteAuslassen_ {false};
     std::atomic<bool> pruefbyteVerfaelschen_ {false};
     std::atomic<bool> stromStumm_ {false};
+    std::chrono::steady_clock::time_point leitungFrei_ {};
     int master_ = -1;
     int slave_ = -1;
     std::string slavePfad_;

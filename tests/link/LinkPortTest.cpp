@@ -1,8 +1,11 @@
+#include "Anbindungen.h"
 #include "Leitung.h"
+#include "frm_SoftInfo.h"
 #include "LinkTest.h"
 #include "Ports.h"
 
 #include <QFile>
+#include <QLabel>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -155,4 +158,15 @@ TEST_F(LinkTest, WorkedExampleAndModesThroughTheLine)
     sim.rohSenden({erw.begin(), erw.begin() + 20});
     EXPECT_EQ(empfangen(2), le::Unvollstaendig);
     EXPECT_EQ(werte[0], 100000018.0);
+}
+
+TEST_F(LinkTest, AboutBoxShowsBothLibraryVersions)
+{
+    anbindungen() = Anbindungen{};
+    busAnbinden();
+    linkAnbinden();
+    ComPort = 2;
+    frm_SoftInfo dlg;
+    EXPECT_EQ(dlg.versionLabel()->text(), "KOMNET32E.DLL V1.63 TAVRO_DLL.dll V0.03");
+    anbindungen() = Anbindungen{};
 }
