@@ -24,10 +24,14 @@ void hilfe(std::FILE* f)
 {
     std::fprintf(f,
                  "usage: ardanis-adaptersim [--port N] [--address A] [--throttle] [--silent]\n"
-                 "  --port N     register the adapter as COM N (1..256, default 2)\n"
-                 "  --address A  bus base address of the adapter (default 1)\n"
-                 "  --throttle   answer as slowly as the real 4800-baud line\n"
-                 "  --silent     answer nothing (a dead adapter)\n");
+                 "                          [--fast-forward] [--test-pattern]\n"
+                 "  --port N        register the adapter as COM N (1..256, default 2)\n"
+                 "  --address A     bus base address of the adapter (default 1)\n"
+                 "  --throttle      as slow as the real lines (4800 baud bus, 230400 baud stream)\n"
+                 "  --silent        answer nothing (a dead adapter)\n"
+                 "  --fast-forward  stream recordings as fast as the line takes them,\n"
+                 "                  not one record per cycle time\n"
+                 "  --test-pattern  record counting values instead of pressure\n");
 }
 
 bool zahl(const char* text, long min, long max, long* wert)
@@ -62,6 +66,10 @@ int main(int argc, char** argv)
                 o.adapter.basisadresse = int16_t(w);
         } else if (a == "--throttle") {
             o.drosseln = true;
+        } else if (a == "--fast-forward") {
+            o.zeitraffer = true;
+        } else if (a == "--test-pattern") {
+            o.testmuster = true;
         } else if (a == "--silent") {
             stumm = true;
         } else if (a == "--help" || a == "-h") {
