@@ -1,15 +1,13 @@
 #include "KOMNET_Deklarationen.h"
 
 #include "Anbindungen.h"
+#include "Bibliothek.h"
 #include "Einstellungen.h"
 #include "Global.h"
 #include "Sprache.h"
 #include "frm_ConfigCom.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-
-#include <dlfcn.h>
+#include <cstring>
 
 namespace ardanis {
 
@@ -25,11 +23,7 @@ using FnVersion = int16_t (*)();
 using FnPorts = int16_t (*)(int16_t*, int16_t*);
 using FnDelay = int16_t (*)(int16_t);
 
-struct Bibliothek {
-    bool versucht = false;
-    void* handle = nullptr;
-    QString fehler;
-    QString pfad;
+struct Funktionen {
     FnOpen open = nullptr;
     FnClose close = nullptr;
     FnTransmit transmit = nullptr;
@@ -41,19 +35,16 @@ struct Bibliothek {
     FnDelay delay = nullptr;
 };
 
-Bibliothek& bib()
+Funktionen& bib()
 {
-    static Bibliothek b;
-    return b;
+    static Funktionen f;
+    return f;
 }
 
-template <typename F>
-bool binden(void* h, const char* name, F& ziel, QString& fehler)
+Bibliothek& datei()
 {
-    ziel = reinterpret_cast<F>(::dlsym(h, name));
-    if (!ziel)
-        fehler = QString::fromLatin1(name);
-    return ziel != nullptr;
+    static Bibliothek b(QStringLiteral("libKOMNET32E.so"));
+    return b;
 }
 
 QString text256(const char* puffer)
@@ -65,58 +56,24 @@ QString text256(const char* puffer)
 
 void busBibliothekPfadSetzen(const QString& pfad)
 {
-    Bibliothek& b = bib();
-    if (b.handle)
-        ::dlclose(b.handle);
-    b = Bibliothek{};
-    b.pfad = pfad;
+    datei().zuruecksetzen(pfad);
 }
 
 bool busBibliothekLaden()
 {
-    Bibliothek& b = bib();
-    if (b.versucht)
-        return b.handle != nullptr;
-    b.versucht = true;
-    // The program's own folder first, then the system's search path.
-    QStringList kandidaten;
-    if (!b.pfad.isEmpty()) {
-        kandidaten << b.pfad;
-    } else {
-        kandidaten << QCoreApplication::applicationDirPath() + QStringLiteral("/libKOMNET32E.so")
-                   << QStringLiteral("libKOMNET32E.so");
-    }
-    for (const QString& k : kandidaten) {
-        b.handle = ::dlopen(QFile::encodeName(k).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (b.handle)
-            break;
-        b.fehler = QString::fromLocal8Bit(::dlerror());
-    }
-    if (!b.handle)
-        return false;
-    QString fehlt;
-    const bool ok = binden(b.handle, "KNOpenCom", b.open, fehlt) && binden(b.handle, "KNCloseCom", b.close, fehlt)
-                 && binden(b.handle, "KNTransmit", b.transmit, fehlt) && binden(b.handle, "GetUnit", b.unit, fehlt)
-                 && binden(b.handle, "GetMeasurement", b.measurement, fehlt)
-                 && binden(b.handle, "GetErrorMessageRet", b.errorRet, fehlt)
-                 && binden(b.handle, "GetErrorMessageFL", b.errorFl, fehlt) && binden(b.handle, "GetType", b.type, fehlt)
-                 && binden(b.handle, "GetVersionNumber", b.version, fehlt)
-                 && binden(b.handle, "SearchForComPorts", b.ports, fehlt)
-                 && binden(b.handle, "SetAdditionalDelay", b.delay, fehlt);
-    if (!ok) {
-        b.fehler = QStringLiteral("libKOMNET32E.so: ") + fehlt;
-        ::dlclose(b.handle);
-        b.handle = nullptr;
-        return false;
-    }
-    b.fehler.clear();
-    return true;
+    Funktionen& f = bib();
+    return datei().laden({symbol("KNOpenCom", f.open), symbol("KNCloseCom", f.close),
+                          symbol("KNTransmit", f.transmit), symbol("GetUnit", f.unit),
+                          symbol("GetMeasurement", f.measurement), symbol("GetErrorMessageRet", f.errorRet),
+                          symbol("GetErrorMessageFL", f.errorFl), symbol("GetType", f.type),
+                          symbol("GetVersionNumber", f.version), symbol("SearchForComPorts", f.ports),
+                          symbol("SetAdditionalDelay", f.delay)});
 }
 
 QString busLadeFehler()
 {
     busBibliothekLaden();
-    return bib().fehler;
+    return datei().fehler();
 }
 
 int16_t KNOpenCom(int16_t port, int32_t baud, int16_t mode)

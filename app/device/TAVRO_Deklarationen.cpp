@@ -1,84 +1,49 @@
 #include "TAVRO_Deklarationen.h"
 
 #include "Anbindungen.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QStringList>
-
-#include <dlfcn.h>
+#include "Bibliothek.h"
 
 namespace ardanis {
 
 namespace {
 
-struct Link {
-    bool versucht = false;
-    void* handle = nullptr;
-    QString fehler;
-    QString pfad;
+struct Funktionen {
     int16_t (*open)(int16_t) = nullptr;
     int16_t (*close)() = nullptr;
     int16_t (*transmit)(int16_t, double*, int32_t*) = nullptr;
     int16_t (*version)() = nullptr;
 };
 
-Link& link()
+Funktionen& link()
 {
-    static Link l;
-    return l;
+    static Funktionen f;
+    return f;
 }
 
-template <typename F>
-bool binden(void* h, const char* name, F& ziel)
+Bibliothek& datei()
 {
-    ziel = reinterpret_cast<F>(::dlsym(h, name));
-    return ziel != nullptr;
+    static Bibliothek b(QStringLiteral("libtavrolink.so"));
+    return b;
 }
 
 } // namespace
 
 void linkBibliothekPfadSetzen(const QString& pfad)
 {
-    Link& l = link();
-    if (l.handle)
-        ::dlclose(l.handle);
-    l = Link{};
-    l.pfad = pfad;
+    datei().zuruecksetzen(pfad);
 }
 
 bool linkBibliothekLaden()
 {
-    Link& l = link();
-    if (l.versucht)
-        return l.handle != nullptr;
-    l.versucht = true;
-    const QStringList kandidaten = l.pfad.isEmpty()
-        ? QStringList{QCoreApplication::applicationDirPath() + QStringLiteral("/libtavrolink.so"), QStringLiteral("libtavrolink.so")}
-        : QStringList{l.pfad};
-    for (const QString& k : kandidaten) {
-        l.handle = ::dlopen(QFile::encodeName(k).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (l.handle)
-            break;
-        l.fehler = QString::fromLocal8Bit(::dlerror());
-    }
-    if (!l.handle)
-        return false;
-    if (!(binden(l.handle, "TAVRO_OpenCom", l.open) && binden(l.handle, "TAVRO_CloseCom", l.close)
-          && binden(l.handle, "TAVRO_Transmit", l.transmit) && binden(l.handle, "TAVRO_GetVersionNumber", l.version))) {
-        l.fehler = QString::fromLocal8Bit(::dlerror());
-        ::dlclose(l.handle);
-        l.handle = nullptr;
-        return false;
-    }
-    l.fehler.clear();
-    return true;
+    Funktionen& f = link();
+    return datei().laden({symbol("TAVRO_OpenCom", f.open), symbol("TAVRO_CloseCom", f.close),
+                          symbol("TAVRO_Transmit", f.transmit), symbol("TAVRO_GetVersionNumber", f.version)});
 }
 
 QString linkLadeFehler()
 {
     linkBibliothekLaden();
-    return link().fehler;
+    return datei().fehler();
 }
 
 int16_t TAVRO_OpenCom(int16_t port)
