@@ -1,0 +1,81 @@
+#pragma once
+// The measurement data set of a data window: the logger's channel
+// description, the records (time stamp and one value per channel), the
+// recording's start, stop and cycle time and the comment. Indices here are
+// 0-based; the window's public accessors count from 1.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace ardanis {
+
+struct GeraeteKanal {
+    int32_t EinheitCode = 0;
+    int32_t MessartCode = 0;
+    int32_t Dezimalstellen = 0;
+    double AnzeigeMin = 0;
+    double AnzeigeMax = 0;
+    QString Einheit;
+    QString Messart;
+};
+
+struct DatenKanal {
+    int32_t EinheitCode = 0;
+    QString Einheit;
+    QString Messart; // at most 40 characters, no trailing blanks
+    QString Format = QStringLiteral("0");
+};
+
+inline constexpr double kFehlwert = 100000013.0;
+
+struct Datensatz {
+    std::vector<GeraeteKanal> geraeteKanaele;
+    std::vector<DatenKanal> datenKanaele;
+
+    int32_t Datensaetze = 0;                // N
+    std::vector<double> Zeit;               // N time stamps (dates)
+    std::vector<std::vector<double>> Werte; // [channel][record]
+
+    bool Zyklisch = false;
+    int32_t pDaten_Zykluszeit = 0;
+    int32_t FileTimebase = 0;
+    double pDaten_SZ_Startzeit = 0;
+    double Stoppzeit = 0;
+    int32_t LoggerTypCode = 0;
+    QString P_LoggerTyp;
+    bool LoggerZyklisch = false;
+    int32_t LoggerZykluszeit = 0;
+    std::array<bool, 9> KanalGueltig {true, true, true, true, true, true, true, true, true};
+    int16_t TAVRO_ValidData = 0;
+    int16_t TAVRO_AusgabeSignal = 0;
+    QString Kommentar;
+    QString Filename;
+    int16_t Basisadresse = 0;
+
+    int16_t DatenKanalzahl() const { return int16_t(datenKanaele.size()); }
+    int32_t GeraeteKanalzahl() const { return int32_t(geraeteKanaele.size()); }
+    // Bytes held by the time stamps and values.
+    std::size_t arrayBytes() const;
+};
+
+// Number format of each data channel from the decimals its values need
+// ("0" to "0.0000").
+void DezimalFormatErmitteln(Datensatz& d);
+QString dezimalFormat(const std::vector<double>& werte);
+
+// Time stamp of record i (0-based) of cyclic data.
+double zyklischerZeitstempel(double start, int32_t zykluszeit, int32_t timebase, int64_t i);
+
+// KanalGueltig from record 1 and, for fast recordings, TAVRO_ValidData and
+// TAVRO_AusgabeSignal.
+void gueltigeKanaeleBestimmen(Datensatz& d);
+
+// Rounds to 6 decimals, halves to even; values too large for that keep all digits.
+double aufSechsStellen(double v);
+
+// The comment without trailing blanks (line breaks stay).
+QString ohneEndLeerzeichen(const QString& text);
+
+} // namespace ardanis

@@ -1,0 +1,86 @@
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Lauf {
+    int code = -1;
+    QByteArray aus, fehler;
+};
+
+Lauf starten(const QStringList& argumente)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/ardanis-umd", argumente);
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+const QString kGut = QStringLiteral(ARDANIS_SOURCE_DIR "/tests/fixtures/umd/good_cyclic.umd");
+
+} // namespace
+
+TEST(UmdWerkzeug, InfoAsJsonHasEveryKey)
+{
+    const Lauf l = starten({"info", "--json", kGut});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(l.aus).object();
+    EXPECT_EQ(o["timebase"].toInt(), 3);
+    EXPECT_EQ(o["device_channels"].toInt(), 2);
+    EXPECT_EQ(o["logger_type_code"].toInt(), 0x38001234);
+    EXPECT_EQ(o["data_channels"].toInt(), 2);
+    EXPECT_EQ(o["records"].toInt(), 3);
+    EXPECT_EQ(o["cyclic"].toBool(), true);
+    EXPECT_EQ(o["cycle_time"].toInt(), 500);
+    EXPECT_DOUBLE_EQ(o["start"].toDouble(), 40179.5);
+    EXPECT_NEAR((o["stop"].toDouble() - 40179.5) * 86400, 1.0, 1e-6);
+    const QJsonArray k = o["channels"].toArray();
+    ASSERT_EQ(k.size(), 2);
+    EXPECT_EQ(k[0].toObject()["unit_code"].toInt(), 21);
+    EXPECT_EQ(k[0].toObject()["name"].toString(), "1: Pressure");
+    EXPECT_EQ(k[0].toObject()["unit"].toString(), "hPa");
+    EXPECT_EQ(o["comment"].toString(), QString::fromUtf8("Messung Halle 3\r\nPrüfling 7"));
+
+    const Lauf lesbar = starten({"info", kGut});
+    EXPECT_EQ(lesbar.code, 0);
+    EXPECT_TRUE(lesbar.aus.contains("records:  3")) << lesbar.aus.toStdString();
+}
+
+TEST(UmdWerkzeug, CsvWithIsoTimesShortestNumbersAndEmptySpecials)
+{
+    const Lauf l = starten({"csv", kGut});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    const QList<QByteArray> zeilen = l.aus.split('\n');
+    ASSERT_GE(zeilen.size(), 4);
+    EXPECT_EQ(zeilen[0], "time,1: Pressure [hPa],2: Pressure [hPa]\r");
+    EXPECT_EQ(zeilen[1], "2010-01-01T12:00:00.000,1013.2,1013.3\r");
+    EXPECT_EQ(zeilen[2], "2010-01-01T12:00:00.500,1012.9,1013\r");
+    EXPECT_EQ(zeilen[3], "2010-01-01T12:00:01.000,,1013.5\r");
+
+    QTemporaryDir d;
+    const QString aus = d.filePath("x.csv");
+    ASSERT_EQ(starten({"csv", kGut, aus}).code, 0);
+    QFile f(aus);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), l.aus);
+}
+
+TEST(UmdWerkzeug, UnreadableInputAndWrongUsage)
+{
+    const Lauf kaputt = starten({"info", QStringLiteral(ARDANIS_SOURCE_DIR "/tests/fixtures/umd/truncated_records.umd")});
+    EXPECT_EQ(kaputt.code, 1);
+    EXPECT_EQ(kaputt.fehler.count('\n'), 1);
+    EXPECT_TRUE(kaputt.aus.isEmpty());
+    EXPECT_EQ(starten({"csv", "/nonexistent.umd"}).code, 1);
+    EXPECT_EQ(starten({"info", QStringLiteral(ARDANIS_SOURCE_DIR "/tests/fixtures/umd/format_length_34.umd")}).code, 1);
+    EXPECT_EQ(starten({}).code, 2);
+    EXPECT_EQ(starten({"info"}).code, 2);
+    EXPECT_EQ(starten({"dump", kGut}).code, 2);
+    EXPECT_EQ(starten({"info", "--bogus", kGut}).code, 2);
+    EXPECT_EQ(starten({"info", kGut, kGut}).code, 2);
+}

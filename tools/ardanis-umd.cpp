@@ -1,0 +1,201 @@
+// ardanis-umd: reads measurement data files (*.umd) with the program's own
+// reader and prints a summary or writes CSV.
+//
+//   ardanis-umd info [--json] [--codepage 1250|1252] FILE
+//   ardanis-umd csv [--codepage 1250|1252] FILE [OUT]
+
+#include "Datum.h"
+#include "Texte.h"
+#include "UmdDatei.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+using namespace ardanis;
+
+namespace {
+
+int nutzung()
+{
+    std::fputs("usage: ardanis-umd info [--json] [--codepage 1250|1252] FILE\n"
+               "       ardanis-umd csv [--codepage 1250|1252] FILE [OUT]\n",
+               stderr);
+    return 2;
+}
+
+QString busText(bool (*f)(int32_t, bus::Sprache, std::string&), int32_t code)
+{
+    std::string t;
+    f(code, bus::Sprache::Englisch, t);
+    return QString::fromStdString(t);
+}
+
+UmdOptionen optionen(CodePage cp)
+{
+    UmdOptionen o;
+    o.codePage = cp;
+    o.einheitName = [](int32_t c) { return busText(bus::einheitText, c); };
+    o.messartName = [](int32_t c) { return busText(bus::messartText, c); };
+    o.typName = [](int32_t id) {
+        std::string t;
+        bus::typText(id, t);
+        return QString::fromStdString(t);
+    };
+    return o;
+}
+
+// Shortest text that reads back as the same double.
+std::string zahl(double v)
+{
+    char puffer[64];
+    const auto r = std::to_chars(puffer, puffer + sizeof puffer, v);
+    return std::string(puffer, r.ptr);
+}
+
+QString csvFeld(const QString& s)
+{
+    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
+        return s;
+    QString q = s;
+    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString zeitText(double datum)
+{
+    return dateTimeAusDatum(datum).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+void info(const Datensatz& d, bool json)
+{
+    QTextStream aus(stdout);
+    if (json) {
+        QJsonObject o;
+        o[QStringLiteral("timebase")] = d.FileTimebase;
+        o[QStringLiteral("device_channels")] = d.GeraeteKanalzahl();
+        o[QStringLiteral("logger_type_code")] = d.LoggerTypCode;
+        o[QStringLiteral("data_channels")] = d.DatenKanalzahl();
+        o[QStringLiteral("records")] = d.Datensaetze;
+        o[QStringLiteral("cyclic")] = d.Zyklisch;
+        o[QStringLiteral("cycle_time")] = d.pDaten_Zykluszeit;
+        o[QStringLiteral("start")] = d.pDaten_SZ_Startzeit;
+        o[QStringLiteral("stop")] = d.Stoppzeit;
+        QJsonArray kanaele;
+        for (const DatenKanal& k : d.datenKanaele)
+            kanaele.append(QJsonObject{{QStringLiteral("unit_code"), k.EinheitCode},
+                                       {QStringLiteral("name"), k.Messart},
+                                       {QStringLiteral("unit"), k.Einheit}});
+        o[QStringLiteral("channels")] = kanaele;
+        o[QStringLiteral("comment")] = d.Kommentar;
+        aus << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+        return;
+    }
+    aus << "logger:   " << d.P_LoggerTyp << QStringLiteral(" #%1").arg(uint32_t(d.LoggerTypCode), 8, 16, QChar(u'0')).toUpper() << '\n';
+    aus << "records:  " << d.Datensaetze << (d.Zyklisch ? " (cyclic, every " : " (time-stamped");
+    if (d.Zyklisch)
+        aus << d.pDaten_Zykluszeit << (d.FileTimebase == 3 ? " ms)" : QStringLiteral(" x 10^-%1 s)").arg(d.FileTimebase));
+    else
+        aus << ')';
+    aus << '\n';
+    aus << "start:    " << zeitText(d.pDaten_SZ_Startzeit) << '\n';
+    aus << "stop:     " << zeitText(d.Stoppzeit) << '\n';
+    aus << "channels: " << d.DatenKanalzahl() << '\n';
+    for (std::size_t k = 0; k < d.datenKanaele.size(); ++k)
+        aus << "  " << (k + 1) << ": " << d.datenKanaele[k].Messart << " [" << d.datenKanaele[k].Einheit << "]\n";
+    if (!d.Kommentar.isEmpty())
+        aus << "comment:  " << QString(d.Kommentar).replace(u'\n', QStringLiteral("\n          ")) << '\n';
+}
+
+bool csv(const Datensatz& d, const QString& ziel)
+{
+    QFile f;
+    const bool datei = !ziel.isEmpty();
+    if (datei) {
+        f.setFileName(ziel);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+    } else if (!f.open(stdout, QIODevice::WriteOnly)) {
+        return false;
+    }
+    QByteArray zeile = "time";
+    for (const DatenKanal& k : d.datenKanaele)
+        zeile += ',' + csvFeld(k.Messart + QStringLiteral(" [") + k.Einheit + u']').toUtf8();
+    zeile += "\r\n";
+    f.write(zeile);
+    for (int32_t i = 0; i < d.Datensaetze; ++i) {
+        zeile = zeitText(d.Zeit[std::size_t(i)]).toLatin1();
+        for (const auto& werte : d.Werte) {
+            zeile += ',';
+            const double v = werte[std::size_t(i)];
+            if (!(v >= 100000000.0))
+                zeile += zahl(v).c_str();
+        }
+        zeile += "\r\n";
+        if (f.write(zeile) != zeile.size())
+            return false;
+    }
+    return f.flush();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList a = app.arguments().mid(1);
+    if (a.isEmpty())
+        return nutzung();
+    const QString befehl = a.takeFirst();
+    bool json = false;
+    CodePage cp = CodePage::Cp1252;
+    QStringList dateien;
+    while (!a.isEmpty()) {
+        const QString x = a.takeFirst();
+        if (x == QStringLiteral("--json") && befehl == QStringLiteral("info")) {
+            json = true;
+        } else if (x == QStringLiteral("--codepage") && !a.isEmpty()) {
+            const QString n = a.takeFirst();
+            if (n == QStringLiteral("1250"))
+                cp = CodePage::Cp1250;
+            else if (n != QStringLiteral("1252"))
+                return nutzung();
+        } else if (x.startsWith(QStringLiteral("--"))) {
+            return nutzung();
+        } else {
+            dateien << x;
+        }
+    }
+    const bool istInfo = befehl == QStringLiteral("info");
+    const bool istCsv = befehl == QStringLiteral("csv");
+    if ((!istInfo && !istCsv) || dateien.isEmpty() || dateien.size() > (istCsv ? 2 : 1))
+        return nutzung();
+
+    Datensatz d;
+    const UmdLesen r = umdLesen(dateien[0], d, optionen(cp));
+    if (r.ergebnis == UmdLesen::Ergebnis::Unbekannt) {
+        std::fprintf(stderr, "ardanis-umd: %s: not a measurement data file\n", qPrintable(dateien[0]));
+        return 1;
+    }
+    if (r.ergebnis == UmdLesen::Ergebnis::Fehler) {
+        const char* grund = r.fehler == 53 ? "file not found" : r.fehler == 62 ? "file is truncated" : "cannot be read";
+        std::fprintf(stderr, "ardanis-umd: %s: %s (error %d)\n", qPrintable(dateien[0]), grund, r.fehler);
+        return 1;
+    }
+    if (istInfo) {
+        info(d, json);
+        return 0;
+    }
+    if (!csv(d, dateien.value(1))) {
+        std::fprintf(stderr, "ardanis-umd: cannot write %s\n", qPrintable(dateien.value(1, QStringLiteral("output"))));
+        return 1;
+    }
+    return 0;
+}
