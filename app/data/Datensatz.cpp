@@ -12,14 +12,7 @@ std::size_t Datensatz::arrayBytes() const
     return n;
 }
 
-double aufSechsStellen(double v)
-{
-    if (!std::isfinite(v) || std::fabs(v) >= 1e15)
-        return v;
-    return std::nearbyint(v * 1e6) / 1e6;
-}
-
-QString dezimalFormat(const std::vector<double>& werte)
+QString dezimalFormat(const Werteliste& werte)
 {
     int d = 0;
     for (double w : werte) {

@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <array>
+#include <memory>
+#include <new>
+#include <utility>
 #include <cstdint>
 #include <vector>
 
@@ -30,13 +33,35 @@ struct DatenKanal {
 
 inline constexpr double kFehlwert = 100000013.0;
 
+// Allocates without zero-filling: the reader writes every element anyway,
+// and touching hundreds of megabytes twice costs time.
+template <typename T>
+struct OhneInitAllokator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = OhneInitAllokator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+using Werteliste = std::vector<double, OhneInitAllokator<double>>;
+
 struct Datensatz {
     std::vector<GeraeteKanal> geraeteKanaele;
     std::vector<DatenKanal> datenKanaele;
 
     int32_t Datensaetze = 0;                // N
-    std::vector<double> Zeit;               // N time stamps (dates)
-    std::vector<std::vector<double>> Werte; // [channel][record]
+    Werteliste Zeit;               // N time stamps (dates)
+    std::vector<Werteliste> Werte; // [channel][record]
 
     bool Zyklisch = false;
     int32_t pDaten_Zykluszeit = 0;
@@ -63,7 +88,7 @@ struct Datensatz {
 // Number format of each data channel from the decimals its values need
 // ("0" to "0.0000").
 void DezimalFormatErmitteln(Datensatz& d);
-QString dezimalFormat(const std::vector<double>& werte);
+QString dezimalFormat(const Werteliste& werte);
 
 // Time stamp of record i (0-based) of cyclic data.
 double zyklischerZeitstempel(double start, int32_t zykluszeit, int32_t timebase, int64_t i);
@@ -72,8 +97,26 @@ double zyklischerZeitstempel(double start, int32_t zykluszeit, int32_t timebase,
 // TAVRO_AusgabeSignal.
 void gueltigeKanaeleBestimmen(Datensatz& d);
 
+// Nearest whole number, halves to even (std::nearbyint in the default
+// rounding mode), without a library call.
+inline double naechsteGanze(double x)
+{
+    constexpr double grenze = 4503599627370496.0; // 2^52: from here on every double is whole
+    const double a = x < 0 ? -x : x;
+    if (!(a < grenze))
+        return x;
+    const double r = (a + grenze) - grenze;
+    return x < 0 ? -r : r;
+}
+
 // Rounds to 6 decimals, halves to even; values too large for that keep all digits.
-double aufSechsStellen(double v);
+inline double aufSechsStellen(double v)
+{
+    const double a = v < 0 ? -v : v;
+    if (!(a < 1e15))
+        return v;
+    return naechsteGanze(v * 1e6) / 1e6;
+}
 
 // The comment without trailing blanks (line breaks stay).
 QString ohneEndLeerzeichen(const QString& text);

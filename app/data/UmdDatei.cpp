@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 
+#include <cmath>
 #include <cstring>
 
 namespace ardanis {
@@ -94,7 +95,9 @@ UmdLesen umdLesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
 
     // Counts outside the layout, or records the file cannot hold, are not a
     // data file of this format.
-    if (D < 0 || D > kMaxGeraeteKanaele || K < 0 || K > kMaxDatenKanaele || N < 0) {
+    // Cyclic records without channels would be N time stamps that no byte
+    // of the file backs: refused like other impossible counts.
+    if (D < 0 || D > kMaxGeraeteKanaele || K < 0 || K > kMaxDatenKanaele || N < 0 || (d.Zyklisch && K == 0 && N > 0)) {
         ziel.FileTimebase = d.FileTimebase;
         e.ergebnis = UmdLesen::Ergebnis::Unbekannt;
         return e;
@@ -135,7 +138,11 @@ UmdLesen umdLesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
         d.pDaten_SZ_Startzeit = lese<double>(kopf, kOffsetStartzeit);
     if (N > 0) {
         d.Zeit.resize(std::size_t(N));
-        d.Werte.assign(std::size_t(K), std::vector<double>(std::size_t(N)));
+        d.Werte.resize(std::size_t(K));
+        for (auto& w : d.Werte)
+            w.resize(std::size_t(N));
+        const double zeitTeiler = std::pow(10.0, d.FileTimebase);
+        const double startSekunden = d.pDaten_SZ_Startzeit * 86400.0;
         // Records in blocks straight from the file into the arrays.
         const qint64 satzBytes = werteProSatz * 8;
         const qint64 saetzeProBlock = std::max<qint64>(1, kBlock / std::max<qint64>(satzBytes, 8));
@@ -156,7 +163,7 @@ UmdLesen umdLesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
             for (qint64 j = 0; j < anzahl; ++j) {
                 const std::size_t i = std::size_t(i0 + j);
                 if (d.Zyklisch)
-                    d.Zeit[i] = zyklischerZeitstempel(d.pDaten_SZ_Startzeit, d.pDaten_Zykluszeit, d.FileTimebase, int64_t(i));
+                    d.Zeit[i] = (startSekunden + double(i) * double(d.pDaten_Zykluszeit) / zeitTeiler) / 86400.0;
                 else
                     d.Zeit[i] = *q++;
                 for (int k = 0; k < K; ++k)

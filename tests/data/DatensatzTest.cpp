@@ -9,7 +9,7 @@ using namespace ardanis;
 TEST(Datensatz, DecimalFormatFromTheValuesItNeeds)
 {
     const struct {
-        std::vector<double> werte;
+        Werteliste werte;
         const char* format;
     } faelle[] = {
         {{1, 2.5, 3.125}, "0.000"},

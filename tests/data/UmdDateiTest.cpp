@@ -38,7 +38,7 @@ Datensatz beispiel(bool zyklisch, int32_t n, int k)
     d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
     d.Datensaetze = n;
     d.Zeit.resize(std::size_t(n));
-    d.Werte.assign(std::size_t(k), std::vector<double>(std::size_t(n)));
+    d.Werte.assign(std::size_t(k), Werteliste(std::size_t(n)));
     for (int32_t i = 0; i < n; ++i) {
         d.Zeit[std::size_t(i)] = d.pDaten_SZ_Startzeit + i * 0.25 / 86400;
         for (int c = 0; c < k; ++c)
@@ -200,6 +200,7 @@ TEST_F(UmdDateiTest, BrokenFilesEndInAMessageNeverInACrash)
         {"format_text_lower_case.umd", E::Unbekannt, 0},
         {"format_length_34.umd", E::Unbekannt, 0},
         {"empty.umd", E::Unbekannt, 0},
+        {"cyclic_without_channels_huge_count.umd", E::Unbekannt, 0},
         {"does_not_exist.umd", E::Fehler, fehler::DateiNichtGefunden},
     };
     for (const auto& f : faelle) {
