@@ -1,8 +1,32 @@
 #include "Datensatz.h"
 
 #include <cmath>
+#include <new>
+#include <sys/mman.h>
 
 namespace ardanis {
+
+namespace {
+constexpr std::size_t kSeite = std::size_t(2) << 20;
+std::size_t aufgerundet(std::size_t bytes)
+{
+    return (bytes + kSeite - 1) / kSeite * kSeite;
+}
+} // namespace
+
+void* grossenBlockHolen(std::size_t bytes)
+{
+    void* p = ::mmap(nullptr, aufgerundet(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    ::madvise(p, aufgerundet(bytes), MADV_HUGEPAGE);
+    return p;
+}
+
+void grossenBlockFreigeben(void* p, std::size_t bytes)
+{
+    ::munmap(p, aufgerundet(bytes));
+}
 
 std::size_t Datensatz::arrayBytes() const
 {

@@ -42,6 +42,8 @@ struct OhneInitAllokator : std::allocator<T> {
         using other = OhneInitAllokator<U>;
     };
     using std::allocator<T>::allocator;
+    T* allocate(std::size_t n);
+    void deallocate(T* p, std::size_t n);
     template <typename U>
     void construct(U* p) noexcept
     {
@@ -53,6 +55,29 @@ struct OhneInitAllokator : std::allocator<T> {
         ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
     }
 };
+// Large blocks come from huge pages where the system offers them (fewer page
+// faults while a big file is read); small ones from the usual heap.
+void* grossenBlockHolen(std::size_t bytes);
+void grossenBlockFreigeben(void* p, std::size_t bytes);
+inline constexpr std::size_t kGrosserBlock = std::size_t(8) << 20;
+
+template <typename T>
+T* OhneInitAllokator<T>::allocate(std::size_t n)
+{
+    if (n * sizeof(T) >= kGrosserBlock)
+        return static_cast<T*>(grossenBlockHolen(n * sizeof(T)));
+    return std::allocator<T>::allocate(n);
+}
+
+template <typename T>
+void OhneInitAllokator<T>::deallocate(T* p, std::size_t n)
+{
+    if (n * sizeof(T) >= kGrosserBlock)
+        grossenBlockFreigeben(p, n * sizeof(T));
+    else
+        std::allocator<T>::deallocate(p, n);
+}
+
 using Werteliste = std::vector<double, OhneInitAllokator<double>>;
 
 struct Datensatz {

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace ardanis {
 
@@ -143,37 +144,56 @@ UmdLesen umdLesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
             w.resize(std::size_t(N));
         const double zeitTeiler = std::pow(10.0, d.FileTimebase);
         const double startSekunden = d.pDaten_SZ_Startzeit * 86400.0;
-        // Records in blocks straight from the file into the arrays.
+        // Records in blocks straight from the file into the arrays. Large
+        // files are read in two halves at once, the second on a helper
+        // thread with its own handle; progress comes from the first.
         const qint64 satzBytes = werteProSatz * 8;
         const qint64 saetzeProBlock = std::max<qint64>(1, kBlock / std::max<qint64>(satzBytes, 8));
-        std::vector<double> puffer(std::size_t(saetzeProBlock * std::max<qint64>(werteProSatz, 1)));
-        if (!f.seek(kKopf)) {
+        const auto bereichLesen = [&](QFile& quelle, qint64 von, qint64 bis, bool melden) {
+            std::vector<double> puffer(std::size_t(saetzeProBlock * std::max<qint64>(werteProSatz, 1)));
+            if (!quelle.seek(kKopf + von * satzBytes))
+                return false;
+            int letzterFortschritt = -1;
+            for (qint64 i0 = von; i0 < bis; i0 += saetzeProBlock) {
+                const qint64 anzahl = std::min<qint64>(saetzeProBlock, bis - i0);
+                const qint64 bytes = anzahl * satzBytes;
+                if (bytes > 0 && quelle.read(reinterpret_cast<char*>(puffer.data()), bytes) != bytes)
+                    return false;
+                const double* q = puffer.data();
+                for (qint64 j = 0; j < anzahl; ++j) {
+                    const std::size_t i = std::size_t(i0 + j);
+                    if (d.Zyklisch)
+                        d.Zeit[i] = (startSekunden + double(i) * double(d.pDaten_Zykluszeit) / zeitTeiler) / 86400.0;
+                    else
+                        d.Zeit[i] = *q++;
+                    for (int k = 0; k < K; ++k)
+                        d.Werte[std::size_t(k)][i] = aufSechsStellen(*q++);
+                }
+                if (melden && o.fortschritt) {
+                    const int p = int((i0 + anzahl - von) * 100 / std::max<qint64>(1, bis - von));
+                    if (p != letzterFortschritt)
+                        o.fortschritt(letzterFortschritt = p);
+                }
+            }
+            return true;
+        };
+        bool ok = true;
+        if (qint64(N) * satzBytes >= 64 * kBlock && std::thread::hardware_concurrency() > 1) {
+            const qint64 mitte = N / 2;
+            bool okZweite = false;
+            std::thread helfer([&] {
+                QFile zweite(pfad);
+                okZweite = zweite.open(QIODevice::ReadOnly) && bereichLesen(zweite, mitte, N, false);
+            });
+            ok = bereichLesen(f, 0, mitte, true);
+            helfer.join();
+            ok = ok && okZweite;
+        } else {
+            ok = bereichLesen(f, 0, N, true);
+        }
+        if (!ok) {
             e.fehler = fehler::EingabeHinterDateiende;
             return e;
-        }
-        int letzterFortschritt = -1;
-        for (qint64 i0 = 0; i0 < N; i0 += saetzeProBlock) {
-            const qint64 anzahl = std::min<qint64>(saetzeProBlock, N - i0);
-            const qint64 bytes = anzahl * satzBytes;
-            if (bytes > 0 && f.read(reinterpret_cast<char*>(puffer.data()), bytes) != bytes) {
-                e.fehler = fehler::EingabeHinterDateiende;
-                return e;
-            }
-            const double* q = puffer.data();
-            for (qint64 j = 0; j < anzahl; ++j) {
-                const std::size_t i = std::size_t(i0 + j);
-                if (d.Zyklisch)
-                    d.Zeit[i] = (startSekunden + double(i) * double(d.pDaten_Zykluszeit) / zeitTeiler) / 86400.0;
-                else
-                    d.Zeit[i] = *q++;
-                for (int k = 0; k < K; ++k)
-                    d.Werte[std::size_t(k)][i] = aufSechsStellen(*q++);
-            }
-            if (o.fortschritt) {
-                const int p = int((i0 + anzahl) * 100 / N);
-                if (p != letzterFortschritt)
-                    o.fortschritt(letzterFortschritt = p);
-            }
         }
         d.Stoppzeit = d.Zeit.back();
     } else {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -299,4 +300,32 @@ TEST_F(UmdDateiTest, RecordingHeader)
     EXPECT_EQ(r.Werte[2][1], 12.0);
     EXPECT_EQ(r.pDaten_SZ_Startzeit, start);
     EXPECT_TRUE(r.Kommentar.isEmpty());
+}
+
+TEST_F(UmdDateiTest, LargeFilesReadInTwoHalvesGiveEveryValue)
+{
+    // Large enough (> 64 MiB of records) for the reader to split the work.
+    const int32_t n = 2200000;
+    for (bool zyklisch : {true, false}) {
+        const Datensatz d = beispiel(zyklisch, n, 4);
+        ASSERT_EQ(umdSchreiben(pfad("gross.umd"), d, "gross", namen()), 0);
+        Datensatz r;
+        std::vector<int> fortschritt;
+        UmdOptionen o = namen();
+        o.fortschritt = [&](int p) { fortschritt.push_back(p); };
+        ASSERT_EQ(umdLesen(pfad("gross.umd"), r, o).ergebnis, UmdLesen::Ergebnis::Gelesen);
+        ASSERT_EQ(r.Datensaetze, n);
+        long falsch = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            const double zeit = zyklisch ? zyklischerZeitstempel(d.pDaten_SZ_Startzeit, 500, 3, i) : d.Zeit[std::size_t(i)];
+            falsch += r.Zeit[std::size_t(i)] != zeit;
+            for (int c = 0; c < 4; ++c)
+                falsch += r.Werte[std::size_t(c)][std::size_t(i)] != aufSechsStellen(d.Werte[std::size_t(c)][std::size_t(i)]);
+        }
+        EXPECT_EQ(falsch, 0) << zyklisch;
+        EXPECT_EQ(r.Kommentar, "gross");
+        ASSERT_FALSE(fortschritt.empty());
+        EXPECT_EQ(fortschritt.back(), 100);
+        EXPECT_TRUE(std::is_sorted(fortschritt.begin(), fortschritt.end()));
+    }
 }
