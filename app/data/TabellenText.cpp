@@ -1,0 +1,80 @@
+#include "TabellenText.h"
+
+#include "Datum.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace ardanis {
+
+QString kurzesDatumFormat(const QLocale& l)
+{
+    return l.dateFormat(QLocale::ShortFormat);
+}
+
+QString langeZeitFormat(const QLocale& l)
+{
+    QString f = l.timeFormat(QLocale::LongFormat);
+    // Drop the time-zone field and what separates it.
+    static const QRegularExpression zone(QStringLiteral(R"(\s*\(?t+\)?)"));
+    f.remove(zone);
+    return f.trimmed();
+}
+
+QString datumText(double t, const QLocale& l)
+{
+    return l.toString(dateTimeAusDatum(t).date(), kurzesDatumFormat(l));
+}
+
+QString zeitText(double t, const QLocale& l)
+{
+    const double sekunden = std::nearbyint(t * 86400.0);
+    return l.toString(dateTimeAusDatum(sekunden / 86400.0).time(), langeZeitFormat(l));
+}
+
+QString tabellenZeitText(double t, int32_t timebase, const QLocale& l)
+{
+    if (timebase <= 0)
+        return zeitText(t, l);
+    const double s = std::nearbyint(t * 86400.0 - 0.5);
+    double ms = std::nearbyint(86400000.0 * (t - s / 86400.0));
+    if (ms >= 1000)
+        ms = 0;
+    return zeitText(t - 5.78125e-6, l) + u'.' + QStringLiteral("%1").arg(int(ms), 3, 10, QChar(u'0'));
+}
+
+QString wertText(double v, const QString& format, const QLocale& l)
+{
+    const qsizetype punkt = format.indexOf(u'.');
+    const int stellen = punkt < 0 ? 0 : int(format.size() - punkt - 1);
+    QLocale ohneGruppen = l;
+    ohneGruppen.setNumberOptions(QLocale::OmitGroupSeparator);
+    return ohneGruppen.toString(v, 'f', stellen);
+}
+
+QString kopierText(const Datensatz& d, const QStringList& kopf0, const QStringList& kopf1, int32_t von, int32_t bis,
+                   const QLocale& l, const SonderText& sonder, const std::function<bool(int)>& weiter)
+{
+    QString text;
+    for (const QString& z : kopf0)
+        text += z + u'\t';
+    text += u'\r';
+    for (const QString& z : kopf1)
+        text += z + u'\t';
+    const int32_t anzahl = std::max(1, bis - von + 1);
+    for (int32_t k = von; k <= bis; ++k) {
+        if (k < 1 || k > d.Datensaetze)
+            continue;
+        const double t = d.Zeit[std::size_t(k - 1)];
+        text += u'\r' + QString::number(k) + u'\t' + datumText(t, l) + u'\t' + zeitText(t, l) + u'\t';
+        for (std::size_t c = 0; c < d.Werte.size(); ++c) {
+            const double v = d.Werte[c][std::size_t(k - 1)];
+            text += (v > 19999 ? (sonder ? sonder(v) : QString()) : wertText(v, d.datenKanaele[c].Format, l)) + u'\t';
+        }
+        if (weiter && (k - von + 1) % 100 == 0 && !weiter(int(int64_t(k - von + 1) * 100 / anzahl)))
+            break;
+    }
+    return text;
+}
+
+} // namespace ardanis

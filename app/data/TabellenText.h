@@ -1,0 +1,38 @@
+#pragma once
+// Texts of the data table and of copied rows, free of widgets.
+
+#include "Datensatz.h"
+
+#include <QLocale>
+#include <QString>
+#include <functional>
+
+namespace ardanis {
+
+// The locale's short date and long time formats (the long time without a
+// time-zone field).
+QString kurzesDatumFormat(const QLocale& l);
+QString langeZeitFormat(const QLocale& l);
+
+QString datumText(double t, const QLocale& l);
+// Long time of a time stamp rounded to the nearest second.
+QString zeitText(double t, const QLocale& l);
+// Time column: with a time base above 0 the milliseconds follow ("12:22:23.000").
+QString tabellenZeitText(double t, int32_t timebase, const QLocale& l);
+
+// A value in a number format "0", "0.0" ... "0.0000", with the locale's
+// decimal separator.
+QString wertText(double v, const QString& format, const QLocale& l);
+
+// Text of a special value (from the bus library).
+using SonderText = std::function<QString(double)>;
+
+// The clipboard text of records von..bis (1-based, inclusive): two header
+// lines (cells each followed by TAB), then per record CR + number, date,
+// time and every channel, each followed by TAB. Values above 19999 are given
+// as their special-value text. `abbrechen` is asked every 100 records.
+QString kopierText(const Datensatz& d, const QStringList& kopfZeile0, const QStringList& kopfZeile1, int32_t von,
+                   int32_t bis, const QLocale& l, const SonderText& sonder,
+                   const std::function<bool(int prozent)>& weiter = {});
+
+} // namespace ardanis
