@@ -1,3 +1,4 @@
+#include "KNM_Datenformat.h"
 #include "KOMNET_Deklarationen.h"
 #include "Programm.h"
 #include "TAVRO_Deklarationen.h"
@@ -7,5 +8,6 @@ int main(int argc, char** argv)
     return ardanis::programmStarten(argc, argv, [] {
         ardanis::busAnbinden();
         ardanis::linkAnbinden();
+        ardanis::datenfensterAnbinden();
     });
 }

@@ -527,6 +527,17 @@ void MDI::CheckSchnittstelle()
         k->setSchnittstellenMenue(!verbunden);
 }
 
+void MDI::KRVButtonsAus()
+{
+    KRV_Aktiv = 0;
+    for (int i = 1; i <= tabellen_.letzterDatenSlot(); ++i)
+        if (tabellen_.datenSlotBelegt(i) && tabellen_.DatenFensterStatus[std::size_t(i)].Basisadresse > 0)
+            KRV_Aktiv = int16_t(i);
+    for (int pos : {2, 3, 7, 8})
+        toolbarKnopf(pos)->setEnabled(false);
+    toolbarKnopf(6)->setVisible(false);
+}
+
 void MDI::CheckMDIMenues()
 {
     toolbarKnopf(6)->setVisible(false);

@@ -50,6 +50,8 @@ public:
     void DiagrammFensterGeschlossen(int16_t slot);
 
     void CheckMDIMenues();
+    // KRV_Aktiv from the adapter windows; the device buttons off.
+    void KRVButtonsAus();
     // Holds the bus port open exactly while adapter windows exist.
     void CheckSchnittstelle();
     void TimerTick();

@@ -1,0 +1,75 @@
+#pragma once
+// The data table of a data window: a grid that only ever holds the rows that
+// fit its height, a separate scroll bar over all records (32-bit range on a
+// 16-bit bar), editable measurement kinds in the header and Ctrl+C copying.
+
+#include "LongVScrollBar.h"
+
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+class QScrollBar;
+class QTableWidget;
+
+namespace ardanis {
+
+struct Datensatz;
+
+class DatenTabelle : public QWidget {
+    Q_OBJECT
+public:
+    explicit DatenTabelle(QWidget* eltern = nullptr);
+
+    // The data set shown (owned by the window); nullptr hides the table.
+    void setDatensatz(Datensatz* d) { daten_ = d; }
+    // Special-value text for a value of 100000000 and more.
+    void setSonderText(std::function<QString(double)> f) { sonderText_ = std::move(f); }
+
+    void TabelleAufbauen();
+    void TabellenkopfAnordnen();
+    void TabelleFuellen();
+    void TabelleAnpassen(int32_t gemerkterThumb);
+    // Copies the selected rows; returns false when a copy runs already.
+    bool kopieren();
+
+    // Rows of the grid including both header rows (R).
+    int zeilen() const;
+    int32_t obersterIndex();
+    QTableWidget* tabelle() const { return tabelle_; }
+    QScrollBar* rollbalken() const { return balken_; }
+    LongVScrollBar& bereich() { return bereich_; }
+    QLineEdit* messartFeld(int j) const;
+    // The channel of the data set shown in column j (1-based) is j + offset.
+    int kanalVersatz() const;
+    int gezeigteKanaele() const;
+
+signals:
+    // A measurement kind was edited (the data set changed).
+    void bearbeitet();
+    // Any key press in the table (the window runs its activation).
+    void tasteGedrueckt();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    int rechnerischeZeilen() const;
+    void balkenUebernehmen();
+    void balkenZeigen();
+    void messartGeaendert(int j, const QString& text);
+    void messartVerlassen(int j);
+
+    Datensatz* daten_ = nullptr;
+    QTableWidget* tabelle_;
+    QScrollBar* balken_;
+    LongVScrollBar bereich_;
+    QList<QLineEdit*> felder_;
+    std::function<QString(double)> sonderText_;
+    bool kopierenLaeuft_ = false;
+    bool balkenSetzen_ = false;
+    bool gebaut_ = false;
+};
+
+} // namespace ardanis

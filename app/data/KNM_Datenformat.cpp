@@ -1,0 +1,87 @@
+#include "KNM_Datenformat.h"
+
+#include "Anbindungen.h"
+#include "Global.h"
+#include "LaufzeitFehler.h"
+#include "MDI.h"
+#include "Prompts.h"
+#include "Sprache.h"
+#include "frm_TAVRO.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace ardanis {
+
+namespace {
+
+void warnung(const QString& text, int titel)
+{
+    Meldung m;
+    m.text = text;
+    m.titel = LadeText(titel);
+    m.symbol = Symbol::Warnung;
+    prompts().meldung(m, hauptfenster());
+}
+
+} // namespace
+
+int DateiOeffnen(const QString& pfad)
+{
+    MDI* mdi = hauptfenster();
+    if (!mdi)
+        return fehler::PfadZugriffsFehler;
+    if (!QFileInfo::exists(pfad)) {
+        warnung(LadeText(719), 310);
+        return -1;
+    }
+    const auto& t = mdi->tabellen();
+    for (int i = 1; i <= t.letzterDatenSlot(); ++i) {
+        auto* w = dynamic_cast<frm_TAVRO*>(t.DatenFenster[std::size_t(i)]);
+        if (t.datenSlotBelegt(i) && w && w->Filename() == pfad) {
+            mdi->mdiBereich()->setActiveSubWindow(w->unterfenster());
+            return 0;
+        }
+    }
+    frm_TAVRO* fenster = nullptr;
+    try {
+        const int16_t slot = mdi->NeuesDatenFenster(pfad, 0);
+        fenster = dynamic_cast<frm_TAVRO*>(mdi->tabellen().DatenFenster[std::size_t(slot)]);
+        if (fenster && !fenster->DateiLesen(pfad))
+            fenster->verwerfen();
+    } catch (const LaufzeitFehler& e) {
+        if (fenster)
+            fenster->verwerfen();
+        mdi->LetzteDateiMerken(pfad);
+        if (e.nummer() != fehler::Abgebrochen)
+            warnung(fehlerMeldung(e.nummer()), 310);
+        return e.nummer();
+    }
+    mdi->LetzteDateiMerken(pfad);
+    return 0;
+}
+
+int DateiOeffnenDialog()
+{
+    DateiDialog d;
+    d.titel = LadeText(9);
+    d.filter = LadeText(403);
+    d.standardEndung = QStringLiteral("umd");
+    const std::optional<QString> pfad = prompts().dateiOeffnen(d, hauptfenster());
+    if (!pfad)
+        return fehler::Abgebrochen;
+    return DateiOeffnen(*pfad);
+}
+
+void datenfensterAnbinden()
+{
+    Anbindungen& a = anbindungen();
+    a.dateiOeffnen = [](const QString& p) { DateiOeffnen(p); };
+    a.dateiOeffnenDialog = [] { DateiOeffnenDialog(); };
+    a.datenFensterErzeugen = [](MDI& mdi, int16_t slot, const QString& datei, int16_t adresse) -> DatenFensterIf* {
+        return new frm_TAVRO(mdi, slot, datei, adresse);
+    };
+}
+
+} // namespace ardanis

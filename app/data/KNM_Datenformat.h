@@ -1,0 +1,18 @@
+#pragma once
+// Opening measurement data files in data windows, from menus, the toolbar,
+// the recent-files list and the command line.
+
+#include <QString>
+
+namespace ardanis {
+
+// Opens a file in a new data window (or focuses the window that shows it).
+// Returns 0, -1 when the file does not exist, or an error number.
+int DateiOeffnen(const QString& pfad);
+// Asks for a file and opens it.
+int DateiOeffnenDialog();
+
+// Registers the data windows and the open commands with the main window.
+void datenfensterAnbinden();
+
+} // namespace ardanis

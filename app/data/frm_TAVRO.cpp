@@ -1,0 +1,579 @@
+#include "frm_TAVRO.h"
+
+#include "Anbindungen.h"
+#include "CodePage.h"
+#include "DatenTabelle.h"
+#include "Einstellungen.h"
+#include "Fortschritt.h"
+#include "Global.h"
+#include "KOMNET_Deklarationen.h"
+#include "LaufzeitFehler.h"
+#include "MDI.h"
+#include "Pfade.h"
+#include "Prompts.h"
+#include "Sprache.h"
+#include "TabellenText.h"
+#include "UmdDatei.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace ardanis {
+
+namespace {
+
+UmdOptionen leseOptionen()
+{
+    UmdOptionen o;
+    o.codePage = codePageFuer(SprachOffset);
+    o.einheitName = [](int32_t c) { return EinheitText(c); };
+    o.messartName = [](int32_t c) { return MessartText(c); };
+    o.typName = [](int32_t id) { return TypText(id); };
+    o.fortschritt = [](int p) {
+        fortschritt().setWert(p);
+        fortschritt().ereignisse();
+    };
+    return o;
+}
+
+void meldung(const QString& text, const QString& titel, Symbol s, QWidget* eltern)
+{
+    Meldung m;
+    m.text = text;
+    m.titel = titel;
+    m.symbol = s;
+    prompts().meldung(m, eltern);
+}
+
+} // namespace
+
+frm_TAVRO::frm_TAVRO(MDI& mdi, int16_t slot, const QString& datei, int16_t basisadresse)
+    : mdi_(mdi), slot_(slot), basisadresse_(basisadresse)
+{
+    setObjectName(QStringLiteral("frm_TAVRO"));
+    daten_.Filename = datei;
+    daten_.Basisadresse = basisadresse;
+    seitenAnlegen();
+    menuesAnlegen();
+    unterfenster_ = mdi.mdiBereich()->addSubWindow(this);
+    unterfenster_->setAttribute(Qt::WA_DeleteOnClose);
+    unterfenster_->installEventFilter(this);
+    unterfenster_->setWindowIcon(QApplication::windowIcon());
+
+    // Load.
+    DatenFensterLaedt = WAHR;
+    setUngespeichert(false);
+    KommentarOptionenLesen();
+    Beschriftungen();
+    seiten_->setTabVisible(3, basisadresse_ != 0);
+    unterfenster_->resize(720, 480);
+    daten_.Zyklisch = true;
+    mdi_.LetzteDateienAnzeigen();
+    DatenFensterLaedt = FALSCH;
+    aktivieren();
+}
+
+frm_TAVRO::~frm_TAVRO() = default;
+
+QAction* frm_TAVRO::aktion(const QString& name) const
+{
+    for (QMenu* m : menues_)
+        for (QAction* a : m->actions())
+            if (a->objectName() == name)
+                return a;
+    return nullptr;
+}
+
+void frm_TAVRO::seitenAnlegen()
+{
+    auto* layout = new QVBoxLayout(this);
+    typLabel_ = new QLabel(this);
+    typLabel_->setObjectName(QStringLiteral("lbl_LoggerTyp"));
+    layout->addWidget(typLabel_);
+    seiten_ = new QTabWidget(this);
+    seiten_->setObjectName(QStringLiteral("tab_Seiten"));
+    layout->addWidget(seiten_);
+
+    // Page 0: device channels and the recording panel.
+    auto* geraet = new QWidget;
+    auto* g = new QVBoxLayout(geraet);
+    auto* messungen = new QLabel;
+    beschriftungen_ << messungen;
+    g->addWidget(messungen);
+    kanalListe_ = new QTableWidget(0, 3);
+    kanalListe_->setObjectName(QStringLiteral("grd_Messungen"));
+    kanalListe_->horizontalHeader()->hide();
+    kanalListe_->verticalHeader()->hide();
+    kanalListe_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    kanalListe_->setColumnHidden(2, true);
+    g->addWidget(kanalListe_);
+    auto* aufnahme = new QGroupBox;
+    aufnahme->setObjectName(QStringLiteral("frm_Aufnahme"));
+    g->addWidget(aufnahme);
+    g->addStretch();
+    seiten_->addTab(geraet, QString());
+
+    // Page 1: the data table with its labels.
+    auto* datenSeite = new QWidget;
+    auto* d = new QGridLayout(datenSeite);
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel;
+        beschriftungen_ << l;
+        d->addWidget(l, 0, 2 * i);
+    }
+    anzahlWert_ = new QLabel;
+    ersterWert_ = new QLabel;
+    letzterWert_ = new QLabel;
+    anzahlWert_->setObjectName(QStringLiteral("lbl_Datensaetze"));
+    ersterWert_->setObjectName(QStringLiteral("lbl_Erster"));
+    letzterWert_->setObjectName(QStringLiteral("lbl_Letzter"));
+    d->addWidget(anzahlWert_, 0, 1);
+    d->addWidget(ersterWert_, 0, 3);
+    d->addWidget(letzterWert_, 0, 5);
+    tabelle_ = new DatenTabelle;
+    tabelle_->setSonderText([](double v) { return WertText(v); });
+    d->addWidget(tabelle_, 1, 0, 1, 6);
+    d->setRowStretch(1, 1);
+    seiten_->addTab(datenSeite, QString());
+    connect(tabelle_, &DatenTabelle::bearbeitet, this, [this] {
+        setUngespeichert(true);
+        CheckMenues();
+    });
+    connect(tabelle_, &DatenTabelle::tasteGedrueckt, this, &frm_TAVRO::aktivieren);
+
+    // Page 2: comment.
+    auto* kommentarSeite = new QWidget;
+    auto* k = new QVBoxLayout(kommentarSeite);
+    kommentar_ = new QPlainTextEdit;
+    kommentar_->setObjectName(QStringLiteral("txb_Kommentar"));
+    kommentar_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    kommentar_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    k->addWidget(kommentar_);
+    connect(kommentar_, &QPlainTextEdit::textChanged, this, [this] {
+        if (daten_.Kommentar == kommentar_->toPlainText())
+            return;
+        daten_.Kommentar = kommentar_->toPlainText();
+        setUngespeichert(true);
+        CheckMenues();
+    });
+    seiten_->addTab(kommentarSeite, QString());
+
+    // Page 3: channel settings of an adapter.
+    seiten_->addTab(new QWidget, QString());
+}
+
+void frm_TAVRO::menuesAnlegen()
+{
+    const auto menu = [this](const char* name) {
+        auto* m = new QMenu(this);
+        m->setObjectName(QString::fromLatin1(name));
+        menues_ << m;
+        return m;
+    };
+    const auto eintrag = [this](QMenu* m, const char* name, auto&& aktion) {
+        QAction* a = m->addAction(QString());
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, aktion);
+        return a;
+    };
+    QMenu* datei = menu("mnu_Datei");
+    eintrag(datei, "mnu_DOeffnen", [this] { mdi_.dateiOeffnenDialog(); })->setShortcut(QKeySequence::Open);
+    eintrag(datei, "mnu_DSpeichern", [this] { mnu_DSpeichern_Click(); })->setShortcut(QKeySequence::Save);
+    eintrag(datei, "mnu_DSpeichernUnter", [this] {
+        if (!AusleseLaeuft)
+            DateiSpeichernUnter();
+    })->setShortcut(QKeySequence::SaveAs);
+    eintrag(datei, "mnu_DSchliessen", [this] {
+        if (!AusleseLaeuft)
+            schliessen();
+    })->setShortcut(QKeySequence::Close);
+    datei->addSeparator();
+    eintrag(datei, "mnu_DDrucken", [this] { mnu_DDrucken_Click(); })->setShortcut(QKeySequence::Print);
+    eintrag(datei, "mnu_DExport", [] {});
+    letzte_[0] = datei->addSeparator();
+    letzte_[0]->setVisible(false);
+    for (int i = 1; i <= 4; ++i) {
+        QAction* a = datei->addAction(QString());
+        a->setObjectName(QStringLiteral("mnu_DLetzteDatei%1").arg(i));
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, a] {
+            if (AusleseLaeuft)
+                return;
+            if (anbindungen().dateiOeffnen)
+                anbindungen().dateiOeffnen(a->data().toString());
+            mdi_.LetzteDateienAnzeigen();
+        });
+        letzte_[i] = a;
+    }
+    datei->addSeparator();
+    eintrag(datei, "mnu_DEnde", [this] {
+        if (!AusleseLaeuft)
+            mdi_.close();
+    });
+
+    QMenu* geraet = menu("mnu_Messgeraet");
+    eintrag(geraet, "mnu_MOeffnen", [this] { mdi_.verbinden(); });
+    eintrag(geraet, "mnu_MStore", [this] {
+        if (!AusleseLaeuft)
+            LoggerStore();
+    });
+    eintrag(geraet, "mnu_MStart", [] {
+        if (!AusleseLaeuft && anbindungen().aufnahmeDialog)
+            anbindungen().aufnahmeDialog();
+    });
+    eintrag(geraet, "mnu_MStop", [] {
+        if (anbindungen().stoppDialog)
+            anbindungen().stoppDialog();
+    });
+
+    QMenu* diagramm = menu("mnu_Diagramm");
+    eintrag(diagramm, "mnu_DNeuesDiagramm", [] {
+        if (anbindungen().datenquellenDialog)
+            anbindungen().datenquellenDialog();
+    });
+
+    QMenu* konfig = menu("mnu_Konfiguration");
+    eintrag(konfig, "mnu_KSchnittstelle", [this] { mdi_.schnittstelle(); });
+    eintrag(konfig, "mnu_KTemp", [this] { mdi_.tempDatei(); });
+    eintrag(konfig, "mnu_KSprache", [this] {
+        if (!AusleseLaeuft)
+            mdi_.sprache();
+    });
+
+    QMenu* fenster = menu("mnu_Fenster");
+    eintrag(fenster, "mnu_AAnordnenV", [this] { anordnen(true); });
+    eintrag(fenster, "mnu_AAnordnenH", [this] { anordnen(false); });
+    eintrag(fenster, "mnu_AAnordnenC", [this] { mdi_.mdiBereich()->cascadeSubWindows(); });
+    eintrag(fenster, "mnu_AAnordnenI", [this] { mdi_.mdiBereich()->tileSubWindows(); });
+
+    QMenu* info = menu("mnu_Info");
+    eintrag(info, "mnu_InfoAnzeigen", [this] { mdi_.info(); });
+}
+
+void frm_TAVRO::anordnen(bool nebeneinander)
+{
+    QMdiArea* bereich = mdi_.mdiBereich();
+    QList<QMdiSubWindow*> fenster;
+    for (QMdiSubWindow* w : bereich->subWindowList())
+        if (!w->isMinimized() && w->isVisible())
+            fenster << w;
+    if (fenster.isEmpty())
+        return;
+    const QRect r = bereich->viewport()->rect();
+    const int n = int(fenster.size());
+    for (int i = 0; i < n; ++i) {
+        fenster[i]->showNormal();
+        if (nebeneinander)
+            fenster[i]->setGeometry(r.width() * i / n, 0, r.width() / n, r.height());
+        else
+            fenster[i]->setGeometry(0, r.height() * i / n, r.width(), r.height() / n);
+    }
+}
+
+void frm_TAVRO::Beschriftungen()
+{
+    const struct {
+        const char* name;
+        int text;
+    } texte[] = {
+        {"mnu_DOeffnen", 102}, {"mnu_DSpeichern", 103}, {"mnu_DSpeichernUnter", 104}, {"mnu_DSchliessen", 105},
+        {"mnu_DDrucken", 107}, {"mnu_DExport", 109}, {"mnu_DEnde", 106}, {"mnu_MOeffnen", 161},
+        {"mnu_MStore", 165}, {"mnu_MStart", 163}, {"mnu_MStop", 164}, {"mnu_DNeuesDiagramm", 181},
+        {"mnu_KSchnittstelle", 151}, {"mnu_KTemp", 152}, {"mnu_KSprache", 153}, {"mnu_AAnordnenV", 171},
+        {"mnu_AAnordnenH", 172}, {"mnu_AAnordnenC", 173}, {"mnu_AAnordnenI", 174}, {"mnu_InfoAnzeigen", 199},
+    };
+    for (const auto& t : texte)
+        if (QAction* a = aktion(QString::fromLatin1(t.name)))
+            a->setText(LadeText(t.text));
+    const int titel[] = {100, 160, 180, 150, 170, 199};
+    for (int i = 0; i < menues_.size(); ++i)
+        menues_[i]->setTitle(LadeText(titel[i]));
+    const int seiten[] = {933, 931, 932, 935};
+    for (int i = 0; i < 4; ++i)
+        seiten_->setTabText(i, LadeText(seiten[i]));
+    beschriftungen_[0]->setText(LadeText(900));
+    beschriftungen_[1]->setText(LadeText(907));
+    beschriftungen_[2]->setText(LadeText(904));
+    beschriftungen_[3]->setText(LadeText(905));
+    if (auto* rahmen = findChild<QGroupBox*>(QStringLiteral("frm_Aufnahme")))
+        rahmen->setTitle(LadeText(939));
+}
+
+bool frm_TAVRO::ungespeichert() const
+{
+    const auto& t = mdi_.tabellen();
+    return std::size_t(slot_) < t.DatenFensterStatus.size() && t.DatenFensterStatus[std::size_t(slot_)].Ungespeichert;
+}
+
+void frm_TAVRO::setUngespeichert(bool ja)
+{
+    auto& t = mdi_.tabellen();
+    if (std::size_t(slot_) < t.DatenFensterStatus.size())
+        t.DatenFensterStatus[std::size_t(slot_)].Ungespeichert = flag(ja);
+}
+
+void frm_TAVRO::letzteDateienZeigen(const QStringList& pfade)
+{
+    letzte_[0]->setVisible(!pfade.isEmpty());
+    for (int k = 1; k <= 4; ++k) {
+        const bool da = k <= pfade.size();
+        if (da) {
+            QString text = pfade[k - 1];
+            letzte_[k]->setText(text.replace(u'&', QStringLiteral("&&")));
+            letzte_[k]->setData(pfade[k - 1]);
+        }
+        letzte_[k]->setVisible(da);
+    }
+}
+
+void frm_TAVRO::setSchnittstellenMenue(bool aktiv)
+{
+    if (QAction* a = aktion(QStringLiteral("mnu_KSchnittstelle")))
+        a->setEnabled(aktiv);
+}
+
+void frm_TAVRO::CheckMenues()
+{
+    const int32_t N = daten_.Datensaetze;
+    const bool speichern = ungespeichert() && N > 0;
+    aktion(QStringLiteral("mnu_DSpeichern"))->setEnabled(speichern);
+    mdi_.toolbarKnopf(2)->setEnabled(speichern);
+    aktion(QStringLiteral("mnu_DDrucken"))->setEnabled(N > 0);
+    aktion(QStringLiteral("mnu_DExport"))->setEnabled(N > 0);
+    aktion(QStringLiteral("mnu_DSpeichernUnter"))->setEnabled(N > 0 || basisadresse_ == 0);
+    mdi_.CheckMDIMenues();
+    aktion(QStringLiteral("mnu_DNeuesDiagramm"))->setEnabled(mdi_.toolbarKnopf(12)->isEnabled());
+    aktion(QStringLiteral("mnu_MStore"))->setVisible(mdi_.toolbarKnopf(6)->isVisible());
+    aktion(QStringLiteral("mnu_MStart"))->setEnabled(mdi_.toolbarKnopf(7)->isEnabled());
+    aktion(QStringLiteral("mnu_MStop"))->setEnabled(mdi_.toolbarKnopf(8)->isEnabled());
+}
+
+void frm_TAVRO::aktivieren()
+{
+    if (basisadresse_ <= 0)
+        mdi_.KRVButtonsAus();
+    else
+        mdi_.KRV_Aktiv = slot_;
+    mdi_.toolbarKnopf(3)->setEnabled(daten_.Datensaetze > 0);
+    CheckMenues();
+    mdi_.CheckSchnittstelle();
+}
+
+int16_t frm_TAVRO::LeseEchtzeit()
+{
+    return WAHR;
+}
+
+void frm_TAVRO::geraetelisteFuellen()
+{
+    kanalListe_->setRowCount(int(daten_.geraeteKanaele.size()));
+    for (std::size_t i = 0; i < daten_.geraeteKanaele.size(); ++i) {
+        kanalListe_->setItem(int(i), 0, new QTableWidgetItem(QString::number(i + 1)));
+        kanalListe_->setItem(int(i), 1, new QTableWidgetItem(daten_.geraeteKanaele[i].Messart));
+    }
+    kanalListe_->resizeColumnsToContents();
+}
+
+void frm_TAVRO::datenZeigen()
+{
+    const QLocale l = QLocale::system();
+    anzahlWert_->setText(QString::number(daten_.Datensaetze));
+    const auto zeit = [&](double t) { return datumText(t, l) + QStringLiteral(", ") + zeitText(t, l); };
+    ersterWert_->setText(zeit(daten_.pDaten_SZ_Startzeit));
+    letzterWert_->setText(zeit(daten_.Stoppzeit));
+    {
+        const QSignalBlocker stumm(kommentar_);
+        kommentar_->setPlainText(daten_.Kommentar);
+    }
+    tabelle_->setDatensatz(&daten_);
+    tabelle_->TabelleAufbauen();
+}
+
+bool frm_TAVRO::DateiLesen(const QString& pfad)
+{
+    Fortschritt& f = fortschritt();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    f.starten(LadeText(30) + QStringLiteral(": ") + pfad);
+    struct Aufraeumen {
+        ~Aufraeumen()
+        {
+            fortschritt().beenden();
+            QApplication::restoreOverrideCursor();
+        }
+    } aufraeumen;
+
+    if (!QFile::exists(pfad)) {
+        meldung(fehlerMeldung(fehler::DateiNichtGefunden), LadeText(21), Symbol::Fehler, this);
+        return false;
+    }
+    Datensatz neu;
+    neu.Filename = pfad;
+    neu.Basisadresse = basisadresse_;
+    neu.FileTimebase = daten_.FileTimebase;
+    const UmdLesen e = umdLesen(pfad, neu, leseOptionen());
+    if (e.ergebnis == UmdLesen::Ergebnis::Unbekannt) {
+        daten_.FileTimebase = neu.FileTimebase;
+        meldung(LadeText(724), LadeText(9), Symbol::Warnung, this);
+        return false;
+    }
+    if (e.ergebnis == UmdLesen::Ergebnis::Fehler)
+        throw LaufzeitFehler(e.fehler);
+    daten_ = std::move(neu);
+    typLabel_->setText(daten_.P_LoggerTyp + QStringLiteral(" #%1").arg(uint32_t(daten_.LoggerTypCode), 8, 16, QChar(u'0')).toUpper());
+    geraetelisteFuellen();
+    if (daten_.Datensaetze < 1)
+        meldung(LadeText(732), kProduktname, Symbol::Information, this);
+    datenZeigen();
+    seiten_->setCurrentIndex(1);
+    setUngespeichert(false);
+    aktivieren();
+    return true;
+}
+
+int frm_TAVRO::DateiSpeichern(const QString& pfad)
+{
+    Fortschritt& f = fortschritt();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    f.starten(LadeText(24));
+    UmdOptionen o = leseOptionen();
+    const int r = umdSchreiben(pfad, daten_, kommentar_->toPlainText(), o);
+    f.beenden();
+    QApplication::restoreOverrideCursor();
+    if (r != 0) {
+        meldung(fehlerMeldung(r), LadeText(6), Symbol::Fehler, this);
+        return r;
+    }
+    setUngespeichert(false);
+    daten_.Filename = pfad;
+    geraetelisteFuellen();
+    mdi_.LetzteDateiMerken(pfad);
+    CheckMenues();
+    return 0;
+}
+
+int frm_TAVRO::DateiSpeichernUnter()
+{
+    DateiDialog d;
+    d.titel = LadeText(6);
+    d.dateiname = basisadresse_ != 0 ? QStringLiteral("*.umd") : daten_.Filename;
+    d.filter = LadeText(403);
+    d.standardEndung = QStringLiteral("umd");
+    d.ueberschreibenFragen = true;
+    while (true) {
+        const std::optional<QString> pfad = prompts().dateiSpeichern(d, this);
+        if (!pfad)
+            return 2;
+        // Another file window shows this file already.
+        bool belegt = false;
+        const auto& t = mdi_.tabellen();
+        for (int i = 1; i <= t.letzterDatenSlot(); ++i) {
+            auto* w = dynamic_cast<frm_TAVRO*>(t.DatenFenster[std::size_t(i)]);
+            if (t.datenSlotBelegt(i) && w && w != this && w->Basisadresse() == 0 && w->Filename() == *pfad)
+                belegt = true;
+        }
+        if (belegt) {
+            meldung(LadeText(728), unterfenster_->windowTitle(), Symbol::Warnung, this);
+            continue;
+        }
+        const int r = DateiSpeichern(*pfad);
+        if (r == 0 && basisadresse_ == 0)
+            unterfenster_->setWindowTitle(PfadKuerzen(*pfad, 100));
+        return r;
+    }
+}
+
+void frm_TAVRO::mnu_DSpeichern_Click()
+{
+    if (AusleseLaeuft)
+        return;
+    // A file window saves to its file (the full path; the caption may be shortened).
+    if (!daten_.Filename.isEmpty())
+        DateiSpeichern(daten_.Filename);
+    else
+        DateiSpeichernUnter();
+}
+
+void frm_TAVRO::mnu_DDrucken_Click()
+{
+    // The print dialog comes with the printing subsystem.
+}
+
+bool frm_TAVRO::schliessen()
+{
+    if (geschlossen_)
+        return true;
+    if (ungespeichert()) {
+        Meldung m;
+        m.text = LadeText(722);
+        m.titel = unterfenster_->windowTitle();
+        m.symbol = Symbol::Frage;
+        m.knoepfe = Knoepfe::JaNein;
+        const Antwort a = prompts().meldung(m, this);
+        const auto tempLoeschen = [this] {
+            if (!tempPfad_.isEmpty() && QFile::exists(tempPfad_))
+                QFile::remove(tempPfad_);
+        };
+        if (a == Antwort::Ja) {
+            const int r = basisadresse_ != 0 ? DateiSpeichernUnter() : DateiSpeichern(daten_.Filename);
+            if (basisadresse_ != 0)
+                tempLoeschen();
+            if (r != 0)
+                return false;
+            basisadresse_ = 0;
+        } else {
+            tempLoeschen();
+        }
+    }
+    if (aufnahme_) {
+        meldung(LadeText(736), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        return false;
+    }
+    verwerfen();
+    return true;
+}
+
+void frm_TAVRO::verwerfen()
+{
+    if (geschlossen_)
+        return;
+    geschlossen_ = true;
+    mdi_.KRV_Aktiv = 0;
+    mdi_.toolbarKnopf(3)->setEnabled(false);
+    mdi_.DatenFensterGeschlossen(slot_);
+    mdi_.toolbarKnopf(14)->setEnabled(true);
+    mdi_.toolbarKnopf(3)->setEnabled(false);
+    mdi_.toolbarKnopf(12)->setEnabled(false);
+    mdi_.KRVButtonsAus();
+    mdi_.CheckSchnittstelle();
+    unterfenster_->close();
+}
+
+bool frm_TAVRO::eventFilter(QObject* o, QEvent* e)
+{
+    // The frame's close button runs the window's closing with its question.
+    if (o == unterfenster_ && e->type() == QEvent::Close && !geschlossen_) {
+        if (!schliessen())
+            e->ignore();
+        return !geschlossen_;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace ardanis

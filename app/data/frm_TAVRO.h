@@ -1,0 +1,101 @@
+#pragma once
+// The data window: one measurement data set in four pages (instrument,
+// data table, comment, adapter settings), with its own menus. A file window
+// shows a data set read from a file; an adapter window belongs to a
+// connected adapter.
+
+#include "Datensatz.h"
+#include "Kindfenster.h"
+
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+class QTableWidget;
+
+namespace ardanis {
+
+class DatenTabelle;
+class MDI;
+
+class frm_TAVRO : public QWidget, public DatenFensterIf {
+    Q_OBJECT
+public:
+    frm_TAVRO(MDI& mdi, int16_t slot, const QString& datei, int16_t basisadresse);
+    ~frm_TAVRO() override;
+
+    // KindFenster
+    QMdiSubWindow* unterfenster() override { return unterfenster_; }
+    QList<QMenu*> menues() override { return menues_; }
+    void CheckMenues() override;
+    void mnu_DSpeichern_Click() override;
+    void mnu_DDrucken_Click() override;
+    void letzteDateienZeigen(const QStringList& pfade) override;
+    void setSchnittstellenMenue(bool aktiv) override;
+    bool schliessen() override;
+
+    // DatenFensterIf
+    void LoggerStore() override {}
+    int16_t LeseEchtzeit() override;
+    bool TAVRO_Recording() const override { return aufnahme_; }
+    int32_t Datensaetze() const override { return daten_.Datensaetze; }
+
+    // Reads a file into the data set; false when nothing was read. A read
+    // error other than an unknown format throws LaufzeitFehler.
+    bool DateiLesen(const QString& pfad);
+    // Writes the data set; 0 or an error number.
+    int DateiSpeichern(const QString& pfad);
+    // Save-as flow: 0, 2 when cancelled, or an error number.
+    int DateiSpeichernUnter();
+    // Closes without asking (a window whose file could not be read).
+    void verwerfen();
+    // The activation step.
+    void aktivieren();
+
+    int16_t MyIndex() const { return slot_; }
+    int16_t Basisadresse() const { return basisadresse_; }
+    const QString& Filename() const { return daten_.Filename; }
+    Datensatz& datensatz() { return daten_; }
+    bool ungespeichert() const;
+    QTabWidget* seiten() const { return seiten_; }
+    DatenTabelle* tabelle() const { return tabelle_; }
+    QPlainTextEdit* kommentarText() const { return kommentar_; }
+    QAction* aktion(const QString& name) const;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void seitenAnlegen();
+    void menuesAnlegen();
+    void Beschriftungen();
+    void setUngespeichert(bool ja);
+    void datenZeigen();
+    void geraetelisteFuellen();
+    void anordnen(bool nebeneinander);
+
+    MDI& mdi_;
+    int16_t slot_;
+    int16_t basisadresse_;
+    Datensatz daten_;
+    bool aufnahme_ = false;
+    bool geschlossen_ = false;
+    QString tempPfad_;
+    QMdiSubWindow* unterfenster_ = nullptr;
+    QLabel* typLabel_ = nullptr;
+    QTabWidget* seiten_ = nullptr;
+    QTableWidget* kanalListe_ = nullptr;
+    QLabel* anzahlWert_ = nullptr;
+    QLabel* ersterWert_ = nullptr;
+    QLabel* letzterWert_ = nullptr;
+    QList<QLabel*> beschriftungen_;
+    DatenTabelle* tabelle_ = nullptr;
+    QPlainTextEdit* kommentar_ = nullptr;
+    QList<QMenu*> menues_;
+    QAction* letzte_[5] = {};
+};
+
+} // namespace ardanis
