@@ -167,9 +167,14 @@ void frm_TAVRO::seitenAnlegen()
     kommentar_->setLineWrapMode(QPlainTextEdit::NoWrap);
     k->addWidget(kommentar_);
     connect(kommentar_, &QPlainTextEdit::textChanged, this, [this] {
-        if (daten_.Kommentar == kommentar_->toPlainText())
+        // The editor works with LF; files written on other systems use
+        // CR LF, which an edited comment keeps (also a new one).
+        QString text = kommentar_->toPlainText();
+        if (daten_.Kommentar.isEmpty() || daten_.Kommentar.contains(QStringLiteral("\r\n")))
+            text.replace(u'\n', QStringLiteral("\r\n"));
+        if (text == daten_.Kommentar)
             return;
-        daten_.Kommentar = kommentar_->toPlainText();
+        daten_.Kommentar = text;
         setUngespeichert(true);
         CheckMenues();
     });
@@ -453,7 +458,7 @@ int frm_TAVRO::DateiSpeichern(const QString& pfad)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     f.starten(LadeText(24));
     UmdOptionen o = leseOptionen();
-    const int r = umdSchreiben(pfad, daten_, kommentar_->toPlainText(), o);
+    const int r = umdSchreiben(pfad, daten_, daten_.Kommentar, o);
     f.beenden();
     QApplication::restoreOverrideCursor();
     if (r != 0) {

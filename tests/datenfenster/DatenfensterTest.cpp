@@ -1,0 +1,331 @@
+#include "Anbindungen.h"
+#include "DatenTabelle.h"
+#include "Global.h"
+#include "IniStore.h"
+#include "KNM_Datenformat.h"
+#include "KOMNET_Deklarationen.h"
+#include "MDI.h"
+#include "ScriptedPrompts.h"
+#include "Sprache.h"
+#include "TestUmgebung.h"
+#include "UmdDatei.h"
+#include "frm_TAVRO.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ardanis;
+using namespace ardanis::test;
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(ARDANIS_SOURCE_DIR "/tests/fixtures/umd/") + QString::fromLatin1(name);
+}
+
+class DatenfensterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        konfigurationLeeren();
+        SprachOffset = 2000;
+        BusSprachOffset = 4096;
+        ComPort = 2;
+        AusleseLaeuft = FALSCH;
+        FehlerPrefix.clear();
+        anbindungen() = Anbindungen{};
+        busAnbinden();
+        datenfensterAnbinden();
+        IniStore s(kProduktname);
+        s.write("International", "Language", "ENG");
+        s.write("Interface", "Port", "2");
+        s.write("MDI Settings", "State", "0");
+        s.write("MDI Settings", "SizeX", "15000");
+        s.write("MDI Settings", "SizeY", "11000");
+        mdi = std::make_unique<MDI>();
+        mdi->starten();
+    }
+    void TearDown() override
+    {
+        mdi.reset();
+        anbindungen() = Anbindungen{};
+    }
+
+    frm_TAVRO* fenster(int slot)
+    {
+        return dynamic_cast<frm_TAVRO*>(mdi->tabellen().DatenFenster[std::size_t(slot)]);
+    }
+    int offeneFenster() const { return int(mdi->mdiBereich()->subWindowList().size()); }
+
+    // A copy of a fixture, or a written data set, in a folder of its own.
+    QString kopie(const char* name)
+    {
+        const QString ziel = ordner.filePath(QString::fromLatin1(name));
+        QFile::copy(fixture(name), ziel);
+        return ziel;
+    }
+    QString schreiben(const char* name, const Datensatz& d)
+    {
+        const QString ziel = ordner.filePath(QString::fromLatin1(name));
+        EXPECT_EQ(umdSchreiben(ziel, d, QString(), UmdOptionen{}), 0);
+        return ziel;
+    }
+
+    ScriptedPrompts prompts;
+    std::unique_ptr<MDI> mdi;
+    QTemporaryDir ordner;
+};
+
+Datensatz viele(int32_t n, int32_t zyklus = 10, int kanaele = 4)
+{
+    Datensatz d;
+    d.FileTimebase = 3;
+    d.Zyklisch = true;
+    d.pDaten_Zykluszeit = zyklus;
+    d.pDaten_SZ_Startzeit = 46000.0;
+    for (int c = 0; c < kanaele; ++c) {
+        d.geraeteKanaele.push_back({21, 40 + c, 1, 0, 2000, {}, {}});
+        d.datenKanaele.push_back({21, {}, QStringLiteral("K%1").arg(c + 1), {}});
+    }
+    d.Datensaetze = n;
+    d.Werte.assign(std::size_t(kanaele), Werteliste(std::size_t(n)));
+    for (int c = 0; c < kanaele; ++c)
+        for (int32_t i = 0; i < n; ++i)
+            d.Werte[std::size_t(c)][std::size_t(i)] = i + c / 10.0;
+    return d;
+}
+
+} // namespace
+
+TEST_F(DatenfensterTest, OpeningAFileShowsItsDataAndEntersTheRecentList)
+{
+    const QString pfad = kopie("good_cyclic.umd");
+    EXPECT_EQ(DateiOeffnen(pfad), 0);
+    ASSERT_EQ(offeneFenster(), 1);
+    frm_TAVRO* f = fenster(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Filename(), pfad);
+    EXPECT_EQ(f->Datensaetze(), 3);
+    EXPECT_EQ(f->unterfenster()->windowTitle(), pfad);
+    EXPECT_FALSE(f->seiten()->isTabVisible(3)); // no adapter page in a file window
+    QTableWidget* t = f->tabelle()->tabelle();
+    EXPECT_EQ(t->item(2, 0)->text(), "1");
+    EXPECT_EQ(t->item(2, 3)->text(), "1013.2");
+    EXPECT_EQ(t->item(4, 3)->text(), "no value"); // 100000013: the bus library's text
+    EXPECT_EQ(t->item(1, 3)->text(), "[hPa]");
+    EXPECT_EQ(f->tabelle()->messartFeld(2)->text(), "2: Pressure");
+    EXPECT_EQ(f->kommentarText()->toPlainText(), QString::fromUtf8("Messung Halle 3\nPrüfling 7"));
+    EXPECT_EQ(f->datensatz().Kommentar, QString::fromUtf8("Messung Halle 3\r\nPrüfling 7"));
+    EXPECT_EQ(IniStore(kProduktname).read("Recent Files", "RecentFile1"), pfad);
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
+
+    // The same path again focuses that window; nothing is read.
+    EXPECT_EQ(DateiOeffnen(pfad), 0);
+    EXPECT_EQ(offeneFenster(), 1);
+}
+
+TEST_F(DatenfensterTest, OpenFromTheMenuTheCommandLineAndTheRecentList)
+{
+    const QString a = kopie("good_cyclic.umd");
+    prompts.antworteText(a);
+    mdi->aktion("mnu_DOeffnen")->trigger();
+    ASSERT_EQ(offeneFenster(), 1);
+    EXPECT_EQ(prompts.gezeigt()[0].datei.titel, "Open File");
+    EXPECT_EQ(prompts.gezeigt()[0].datei.filter, LadeText(403));
+
+    // Cancelled: silent.
+    prompts.antworteText(std::nullopt);
+    mdi->aktion("mnu_DOeffnen")->trigger();
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
+
+    fenster(1)->verwerfen();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(offeneFenster(), 0);
+    mdi->letzteDatei(1)->trigger();
+    EXPECT_EQ(offeneFenster(), 1);
+
+    // The command line of a new start.
+    mdi.reset();
+    mdi = std::make_unique<MDI>(QStringList{a});
+    mdi->starten();
+    EXPECT_EQ(offeneFenster(), 1);
+    EXPECT_EQ(fenster(1)->Datensaetze(), 3);
+}
+
+TEST_F(DatenfensterTest, MissingUnknownAndBrokenFilesAreReportedAndLeaveNoWindow)
+{
+    EXPECT_EQ(DateiOeffnen(ordner.filePath("fehlt.umd")), -1);
+    ASSERT_EQ(prompts.meldungen().size(), 1);
+    EXPECT_EQ(prompts.meldungen()[0].text, "File not found");
+    EXPECT_EQ(prompts.meldungen()[0].titel, "open file");
+
+    const QString unbekannt = kopie("format_length_34.umd");
+    EXPECT_EQ(DateiOeffnen(unbekannt), 0);
+    EXPECT_EQ(prompts.meldungen().back().text, "Could not read from file: Unknown data format!");
+    EXPECT_EQ(prompts.meldungen().back().titel, "Open File");
+
+    const QString kaputt = kopie("truncated_records.umd");
+    EXPECT_EQ(DateiOeffnen(kaputt), 62);
+    EXPECT_EQ(prompts.meldungen().back().text, "Error 62: Input past end of file");
+    EXPECT_EQ(prompts.meldungen().back().titel, "open file");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offeneFenster(), 0);
+    EXPECT_FALSE(mdi->FensterOffen());
+    // Both were entered in the recent list all the same.
+    EXPECT_EQ(IniStore(kProduktname).read("Recent Files", "RecentFile1"), kaputt);
+}
+
+TEST_F(DatenfensterTest, ClosingAFileWindowWithAnEditedKindAsksAndSavesToItsFile)
+{
+    const QString pfad = kopie("good_cyclic.umd");
+    DateiOeffnen(pfad);
+    frm_TAVRO* f = fenster(1);
+    QLineEdit* feld = f->tabelle()->messartFeld(1);
+    feld->setFocus();
+    feld->selectAll();
+    feld->insert("Kammerdruck");
+    emit feld->textEdited(feld->text());
+    EXPECT_TRUE(f->ungespeichert());
+    EXPECT_TRUE(f->aktion("mnu_DSpeichern")->isEnabled());
+
+    prompts.antworte(Antwort::Ja);
+    EXPECT_TRUE(f->schliessen());
+    ASSERT_EQ(prompts.meldungen().size(), 1);
+    EXPECT_EQ(prompts.meldungen()[0].text, "The loaded datas are not saved, do You want to save now?");
+    EXPECT_EQ(prompts.meldungen()[0].symbol, Symbol::Frage);
+    // Saved without a dialog to the file it came from.
+    Datensatz r;
+    ASSERT_EQ(umdLesen(pfad, r, UmdOptionen{}).ergebnis, UmdLesen::Ergebnis::Gelesen);
+    EXPECT_EQ(r.datenKanaele[0].Messart, "Kammerdruck");
+    EXPECT_EQ(r.Kommentar, QString::fromUtf8("Messung Halle 3\r\nPrüfling 7"));
+    EXPECT_FALSE(mdi->FensterOffen());
+}
+
+TEST_F(DatenfensterTest, AnsweringNoClosesWithoutSaving)
+{
+    const QString pfad = kopie("good_cyclic.umd");
+    DateiOeffnen(pfad);
+    frm_TAVRO* f = fenster(1);
+    f->kommentarText()->setPlainText("geaendert");
+    EXPECT_TRUE(f->ungespeichert());
+    prompts.antworte(Antwort::Nein);
+    // Through the frame's close button.
+    EXPECT_TRUE(f->unterfenster()->close());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mdi->FensterOffen());
+    Datensatz r;
+    umdLesen(pfad, r, UmdOptionen{});
+    EXPECT_NE(r.Kommentar, "geaendert");
+}
+
+TEST_F(DatenfensterTest, CancellingTheSaveDialogOfAnAdapterWindowKeepsItOpen)
+{
+    mdi->NeuesDatenFenster("Adapter", 1);
+    frm_TAVRO* f = fenster(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->seiten()->isTabVisible(3));
+    mdi->tabellen().DatenFensterStatus[1].Ungespeichert = WAHR;
+    prompts.antworte(Antwort::Ja);
+    prompts.antworteText(std::nullopt); // the save dialog: cancelled
+    EXPECT_FALSE(f->schliessen());
+    EXPECT_TRUE(mdi->FensterOffen());
+    EXPECT_EQ(prompts.gezeigt().back().datei.dateiname, "*.umd");
+    // The main window's close is refused as a whole.
+    prompts.antworte(Antwort::Ja);
+    prompts.antworteText(std::nullopt);
+    EXPECT_FALSE(mdi->close());
+    EXPECT_TRUE(mdi->isVisible());
+}
+
+TEST_F(DatenfensterTest, SaveAsToAFileAnotherWindowShowsAsksAgainThenRenames)
+{
+    const QString a = kopie("good_cyclic.umd");
+    const QString b = schreiben("b.umd", viele(10));
+    DateiOeffnen(a);
+    DateiOeffnen(b);
+    frm_TAVRO* fb = fenster(2);
+    const QString neu = ordner.filePath("neu.umd");
+    prompts.antworteText(a);   // shown by window 1: refused
+    prompts.antworteText(neu);
+    EXPECT_EQ(fb->DateiSpeichernUnter(), 0);
+    ASSERT_EQ(prompts.meldungen().size(), 1);
+    EXPECT_EQ(prompts.meldungen()[0].text, "The chosen file is already present! File was not saved!");
+    EXPECT_EQ(fb->Filename(), neu);
+    EXPECT_EQ(fb->unterfenster()->windowTitle(), neu);
+    EXPECT_TRUE(QFile::exists(neu));
+    EXPECT_EQ(IniStore(kProduktname).read("Recent Files", "RecentFile1"), neu);
+}
+
+TEST_F(DatenfensterTest, TableShowsOnlyTheVisibleRowsAndScrollsThroughAllRecords)
+{
+    DateiOeffnen(schreiben("gross.umd", viele(100000)));
+    frm_TAVRO* f = fenster(1);
+    DatenTabelle* t = f->tabelle();
+    QTableWidget* grid = t->tabelle();
+    const int R = t->zeilen();
+    EXPECT_EQ(grid->rowCount(), R);
+    EXPECT_LT(R, 100);
+    EXPECT_EQ(t->bereich().balken().maximum, 32000);
+    EXPECT_EQ(t->bereich().LongMax(), 100000 - R + 2);
+    EXPECT_EQ(grid->item(2, 0)->text(), "1");
+
+    // Thumb to the bottom: the last row shows record N.
+    t->rollbalken()->setSliderDown(true);
+    t->rollbalken()->setValue(32000);
+    t->rollbalken()->setSliderDown(false);
+    EXPECT_EQ(grid->item(R - 1, 0)->text(), "100000");
+    EXPECT_EQ(grid->item(R - 1, 3)->text(), "99999"); // whole numbers: format "0"
+    // An arrow click up moves exactly one record.
+    t->rollbalken()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(grid->item(R - 1, 0)->text(), "99999");
+}
+
+TEST_F(DatenfensterTest, CtrlCCopiesTheSelectedRowsWithBothHeaderLines)
+{
+    DateiOeffnen(schreiben("c.umd", viele(2000)));
+    DatenTabelle* t = fenster(1)->tabelle();
+    QTableWidget* grid = t->tabelle();
+    grid->setCurrentCell(2, 1);
+    grid->setRangeSelected(QTableWidgetSelectionRange(2, 0, 4, 6), true);
+    QKeyEvent taste(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    QApplication::sendEvent(grid, &taste);
+    const QString text = QApplication::clipboard()->text();
+    const QStringList zeilen = text.split(u'\r');
+    ASSERT_EQ(zeilen.size(), 5);
+    EXPECT_EQ(zeilen[0], "nr\tDate\tTime\tK1\tK2\tK3\tK4\t");
+    EXPECT_EQ(zeilen[1], "\t\t\t[hPa]\t[hPa]\t[hPa]\t[hPa]\t");
+    EXPECT_TRUE(zeilen[2].startsWith("1\t"));
+    EXPECT_TRUE(zeilen[4].startsWith("3\t"));
+    EXPECT_TRUE(zeilen[4].endsWith("\t2\t2.1\t2.2\t2.3\t")) << zeilen[4].toStdString();
+}
+
+TEST_F(DatenfensterTest, AFastRecordingShowsOnlyTheRecordedChannel)
+{
+    Datensatz d = viele(50, 1, 4);
+    for (int i = 0; i < 50; ++i) {
+        d.Werte[0][std::size_t(i)] = kFehlwert;
+        d.Werte[1][std::size_t(i)] = kFehlwert;
+        d.Werte[3][std::size_t(i)] = kFehlwert;
+    }
+    d.datenKanaele[2].Messart = "Min";
+    DateiOeffnen(schreiben("schnell.umd", d));
+    frm_TAVRO* f = fenster(1);
+    QTableWidget* grid = f->tabelle()->tabelle();
+    EXPECT_EQ(f->datensatz().TAVRO_ValidData, 2);
+    EXPECT_EQ(grid->columnCount(), 4);
+    EXPECT_EQ(f->tabelle()->messartFeld(1)->text(), "Min");
+    EXPECT_EQ(grid->item(3, 3)->text(), "1.2");
+}
