@@ -263,6 +263,7 @@ void frm_TAVRO::menuesAnlegen()
     });
 
     QMenu* fenster = menu("mnu_Fenster");
+    connect(fenster, &QMenu::aboutToShow, this, &frm_TAVRO::fensterlisteZeigen);
     eintrag(fenster, "mnu_AAnordnenV", [this] { anordnen(true); });
     eintrag(fenster, "mnu_AAnordnenH", [this] { anordnen(false); });
     eintrag(fenster, "mnu_AAnordnenC", [this] { mdi_.mdiBereich()->cascadeSubWindows(); });
@@ -270,6 +271,44 @@ void frm_TAVRO::menuesAnlegen()
 
     QMenu* info = menu("mnu_Info");
     eintrag(info, "mnu_InfoAnzeigen", [this] { mdi_.info(); });
+}
+
+void frm_TAVRO::fensterlisteZeigen()
+{
+    // The arrange commands, then one entry per open child window.
+    QMenu* menu = menues_[4];
+    const QList<QAction*> alle = menu->actions();
+    for (int i = 4; i < alle.size(); ++i) {
+        menu->removeAction(alle[i]);
+        delete alle[i];
+    }
+    const QList<QMdiSubWindow*> fenster = mdi_.mdiBereich()->subWindowList();
+    if (fenster.isEmpty())
+        return;
+    menu->addSeparator();
+    for (int i = 0; i < fenster.size(); ++i) {
+        QMdiSubWindow* w = fenster[i];
+        QAction* a = menu->addAction(QStringLiteral("&%1 ").arg(i + 1) + QString(w->windowTitle()).replace(u'&', QStringLiteral("&&")));
+        a->setCheckable(true);
+        a->setChecked(w == mdi_.mdiBereich()->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { mdi_.mdiBereich()->setActiveSubWindow(w); });
+    }
+}
+
+QString frm_TAVRO::MyName() const
+{
+    return unterfenster_->windowTitle();
+}
+
+QString frm_TAVRO::DatenAnzeigebereich() const
+{
+    if (daten_.geraeteKanaele.empty() || daten_.datenKanaele.empty())
+        return LadeText(951) + QStringLiteral(": ");
+    QLocale l = QLocale::system();
+    l.setNumberOptions(QLocale::OmitGroupSeparator); // the shortest general form
+    const GeraeteKanal& g = daten_.geraeteKanaele.front();
+    return LadeText(951) + QStringLiteral(": ") + l.toString(g.AnzeigeMin, 'g', 15) + QStringLiteral(" ... ")
+         + l.toString(g.AnzeigeMax, 'g', 15) + u' ' + daten_.datenKanaele.front().Einheit;
 }
 
 void frm_TAVRO::anordnen(bool nebeneinander)

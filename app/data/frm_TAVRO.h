@@ -55,6 +55,26 @@ public:
     // The activation step.
     void aktivieren();
 
+    // Accessors of the data set for other windows (1-based, unchecked).
+    int32_t P_Daten_Datensaetze() const { return daten_.Datensaetze; }
+    int16_t DatenKanalzahl() const { return daten_.DatenKanalzahl(); }
+    double Daten_T(int32_t index) const { return daten_.Zeit[std::size_t(index - 1)]; }
+    double Daten_Y(int series, int32_t index) const { return daten_.Werte[std::size_t(series - 1)][std::size_t(index - 1)]; }
+    QString DatenEinheit(int16_t kanal) const { return daten_.datenKanaele[std::size_t(kanal - 1)].Einheit; }
+    QString DatenMessart(int16_t kanal) const { return daten_.datenKanaele[std::size_t(kanal - 1)].Messart; }
+    QString Dezimalpunkt(int16_t kanal) const { return QString::number(daten_.geraeteKanaele[std::size_t(kanal - 1)].Dezimalstellen); }
+    QString DezimalFormat(int16_t kanal) const { return daten_.datenKanaele[std::size_t(kanal - 1)].Format; }
+    QString DatenAnzeigebereich() const;
+    QString DatenKommentar() const { return ohneEndLeerzeichen(daten_.Kommentar); }
+    QString MyName() const;
+    bool P_DatenDatei() const { return !daten_.Filename.isEmpty(); }
+    double LoggerdatenStart() const { return daten_.pDaten_SZ_Startzeit; }
+    double LoggerdatenStopp() const { return daten_.Stoppzeit; }
+    bool TAVRO_ValidKanal(int16_t kanal) const { return daten_.KanalGueltig[std::size_t(kanal - 1)]; }
+    bool LoggerZyklisch() const { return daten_.LoggerZyklisch; }
+    int32_t LoggerZykluszeit() const { return daten_.LoggerZykluszeit; }
+    const QString& P_LoggerTyp() const { return daten_.P_LoggerTyp; }
+
     int16_t MyIndex() const { return slot_; }
     int16_t Basisadresse() const { return basisadresse_; }
     const QString& Filename() const { return daten_.Filename; }
@@ -76,6 +96,7 @@ private:
     void datenZeigen();
     void geraetelisteFuellen();
     void anordnen(bool nebeneinander);
+    void fensterlisteZeigen();
 
     MDI& mdi_;
     int16_t slot_;

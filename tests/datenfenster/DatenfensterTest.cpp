@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -328,4 +329,32 @@ TEST_F(DatenfensterTest, AFastRecordingShowsOnlyTheRecordedChannel)
     EXPECT_EQ(grid->columnCount(), 4);
     EXPECT_EQ(f->tabelle()->messartFeld(1)->text(), "Min");
     EXPECT_EQ(grid->item(3, 3)->text(), "1.2");
+}
+
+TEST_F(DatenfensterTest, AccessorsForOtherWindows)
+{
+    DateiOeffnen(kopie("good_cyclic.umd"));
+    frm_TAVRO* f = fenster(1);
+    EXPECT_EQ(f->P_Daten_Datensaetze(), 3);
+    EXPECT_EQ(f->DatenKanalzahl(), 2);
+    EXPECT_EQ(f->Daten_Y(2, 3), 1013.5);
+    EXPECT_NEAR((f->Daten_T(3) - f->Daten_T(1)) * 86400, 1.0, 1e-6);
+    EXPECT_EQ(f->DatenEinheit(1), "hPa");
+    EXPECT_EQ(f->DatenMessart(2), "2: Pressure");
+    EXPECT_EQ(f->Dezimalpunkt(1), "1");
+    EXPECT_EQ(f->DezimalFormat(1), "0.0");
+    EXPECT_EQ(f->DatenAnzeigebereich(), "Display range: 0 ... 2000 hPa");
+    EXPECT_TRUE(f->P_DatenDatei());
+    EXPECT_EQ(f->LoggerdatenStart(), 40179.5);
+    EXPECT_TRUE(f->TAVRO_ValidKanal(1));
+    EXPECT_TRUE(f->LoggerZyklisch());
+    EXPECT_EQ(f->LoggerZykluszeit(), 500);
+    f->kommentarText()->setPlainText("Ende  \n  ");
+    EXPECT_EQ(f->DatenKommentar(), "Ende  \r\n");
+    EXPECT_EQ(f->MyName(), f->unterfenster()->windowTitle());
+
+    // The Window menu lists the open windows.
+    QMenu* fensterMenu = f->menues()[4];
+    emit fensterMenu->aboutToShow();
+    EXPECT_TRUE(fensterMenu->actions().last()->text().endsWith("good_cyclic.umd"));
 }
