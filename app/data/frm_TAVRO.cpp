@@ -543,6 +543,24 @@ int frm_TAVRO::DateiSpeichernUnter()
     }
 }
 
+bool frm_TAVRO::DateiSpeichernTAVRO()
+{
+    tempPfad_ = TempDateiPfad;
+    tempDatei_.reset();
+    QFile::remove(tempPfad_);
+    auto datei = std::make_unique<QFile>(tempPfad_);
+    aufnahme_ = true;
+    daten_.FileTimebase = 3;
+    const QByteArray kopf = umdAufnahmeKopf(daten_, leseOptionen());
+    if (!datei->open(QIODevice::ReadWrite) || datei->write(kopf) != kopf.size()) {
+        const int n = datei->error() == QFileDevice::ResourceError ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
+        meldung(fehlerMeldung(n), LadeText(6), Symbol::Fehler, this);
+        return false;
+    }
+    tempDatei_ = std::move(datei);
+    return true;
+}
+
 void frm_TAVRO::mnu_DSpeichern_Click()
 {
     if (AusleseLaeuft)

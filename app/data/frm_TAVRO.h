@@ -7,7 +7,9 @@
 #include "Datensatz.h"
 #include "Kindfenster.h"
 
+#include <QFile>
 #include <QWidget>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -50,6 +52,14 @@ public:
     int DateiSpeichern(const QString& pfad);
     // Save-as flow: 0, 2 when cancelled, or an error number.
     int DateiSpeichernUnter();
+    // Creates the temporary file of a recording at the TempPath setting and
+    // writes its header from the device's channels; the file stays open for
+    // the readout (tempDatei()). Marks the window as recording.
+    bool DateiSpeichernTAVRO();
+    QFile* tempDatei() const { return tempDatei_.get(); }
+    const QString& TempPfad() const { return tempPfad_; }
+    void setTAVRO_Recording(bool ja) { aufnahme_ = ja; }
+
     // Closes without asking (a window whose file could not be read).
     void verwerfen();
     // The activation step.
@@ -105,6 +115,7 @@ private:
     bool aufnahme_ = false;
     bool geschlossen_ = false;
     QString tempPfad_;
+    std::unique_ptr<QFile> tempDatei_;
     QMdiSubWindow* unterfenster_ = nullptr;
     QLabel* typLabel_ = nullptr;
     QTabWidget* seiten_ = nullptr;

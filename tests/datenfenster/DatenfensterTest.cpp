@@ -358,3 +358,35 @@ TEST_F(DatenfensterTest, AccessorsForOtherWindows)
     emit fensterMenu->aboutToShow();
     EXPECT_TRUE(fensterMenu->actions().last()->text().endsWith("good_cyclic.umd"));
 }
+
+TEST_F(DatenfensterTest, TemporaryRecordingFileGetsItsHeaderAndStaysOpen)
+{
+    TempDateiPfad = ordner.filePath("aufnahme.tmp");
+    QFile alt(TempDateiPfad);
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("old readout");
+    alt.close();
+    mdi->NeuesDatenFenster("Adapter", 1);
+    frm_TAVRO* f = fenster(1);
+    Datensatz& d = f->datensatz();
+    d.LoggerTypCode = 0x38001234;
+    d.pDaten_Zykluszeit = 100;
+    for (int i = 0; i < 4; ++i)
+        d.geraeteKanaele.push_back({21, 40 + i, 1, 0, 2000, "hPa", i == 1 ? " " : "Pressure"});
+    ASSERT_TRUE(f->DateiSpeichernTAVRO());
+    EXPECT_TRUE(f->TAVRO_Recording());
+    EXPECT_EQ(f->TempPfad(), TempDateiPfad);
+    ASSERT_NE(f->tempDatei(), nullptr);
+    EXPECT_TRUE(f->tempDatei()->isOpen());
+    f->tempDatei()->flush();
+    QFile k(TempDateiPfad);
+    ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+    const QByteArray b = k.readAll();
+    EXPECT_EQ(b.size(), 4007);
+    EXPECT_EQ(b.mid(2203, 40).trimmed(), "2");
+    EXPECT_EQ(b.mid(2103, 40).trimmed(), "1: Pressure");
+    // A recording window refuses to close.
+    EXPECT_FALSE(f->schliessen());
+    EXPECT_EQ(prompts.meldungen().back().text, "Stop the recording first!");
+    f->setTAVRO_Recording(false);
+}
