@@ -135,14 +135,16 @@ std::vector<std::uint8_t> Aufzeichnung::marke(double code, bool alsErweiterung) 
 std::optional<Aufzeichnung::Stueck> Aufzeichnung::naechstes()
 {
     Stueck st;
+    const auto ende = [&] {
+        phase_ = Phase::Fertig;
+        st.bytes = marke(link::kMarkerEnde, true);
+        st.zeit = probe_ * zyklus();
+        return st;
+    };
     switch (phase_) {
     case Phase::Warten: {
-        if (stoppVerlangt_) {
-            phase_ = Phase::Fertig;
-            st.bytes = marke(link::kMarkerEnde, true);
-            st.zeit = probe_ * zyklus();
-            return st;
-        }
+        if (stoppVerlangt_)
+            return ende();
         const auto s = signale(probe_);
         st.zeit = probe_ * zyklus();
         if (startErfuellt(s)) {
@@ -190,12 +192,8 @@ std::optional<Aufzeichnung::Stueck> Aufzeichnung::naechstes()
         const int stoppArt = (p_.stoppwort >> 4) & 15;
         const bool zeitUm = stoppArt == 1 && datensaetze_ >= long(std::llround(p_.stoppzeit * 1000.0 / p_.zykluszeitMs));
         const bool nachlaufUm = phase_ == Phase::Nachlauf && probe_ >= nachlaufEnde_;
-        if (stoppVerlangt_ || zeitUm || nachlaufUm) {
-            phase_ = Phase::Fertig;
-            st.bytes = marke(link::kMarkerEnde, true);
-            st.zeit = probe_ * zyklus();
-            return st;
-        }
+        if (stoppVerlangt_ || zeitUm || nachlaufUm)
+            return ende();
         const auto s = signale(probe_);
         st.zeit = probe_ * zyklus();
         if (phase_ == Phase::Daten && stoppErfuellt(s)) {

@@ -214,19 +214,8 @@ void frm_TAVRO::menuesAnlegen()
     eintrag(datei, "mnu_DExport", [] {});
     letzte_[0] = datei->addSeparator();
     letzte_[0]->setVisible(false);
-    for (int i = 1; i <= 4; ++i) {
-        QAction* a = datei->addAction(QString());
-        a->setObjectName(QStringLiteral("mnu_DLetzteDatei%1").arg(i));
-        a->setVisible(false);
-        connect(a, &QAction::triggered, this, [this, a] {
-            if (AusleseLaeuft)
-                return;
-            if (anbindungen().dateiOeffnen)
-                anbindungen().dateiOeffnen(a->data().toString());
-            mdi_.LetzteDateienAnzeigen();
-        });
-        letzte_[i] = a;
-    }
+    for (int i = 1; i <= 4; ++i)
+        letzte_[i] = mdi_.letzteDateiEintrag(datei, i);
     datei->addSeparator();
     eintrag(datei, "mnu_DEnde", [this] {
         if (!AusleseLaeuft)
@@ -376,15 +365,8 @@ void frm_TAVRO::setUngespeichert(bool ja)
 void frm_TAVRO::letzteDateienZeigen(const QStringList& pfade)
 {
     letzte_[0]->setVisible(!pfade.isEmpty());
-    for (int k = 1; k <= 4; ++k) {
-        const bool da = k <= pfade.size();
-        if (da) {
-            QString text = pfade[k - 1];
-            letzte_[k]->setText(text.replace(u'&', QStringLiteral("&&")));
-            letzte_[k]->setData(pfade[k - 1]);
-        }
-        letzte_[k]->setVisible(da);
-    }
+    for (int k = 1; k <= 4; ++k)
+        MDI::letzteDateiSetzen(letzte_[k], pfade.value(k - 1));
 }
 
 void frm_TAVRO::setSchnittstellenMenue(bool aktiv)

@@ -110,19 +110,8 @@ void MDI::menuesAnlegen()
     datei->setObjectName(QStringLiteral("mnu_Datei"));
     aktionNeu(datei, "mnu_DOeffnen", &MDI::dateiOeffnenDialog)->setShortcut(QKeySequence::Open);
     datei->addSeparator();
-    for (int i = 0; i < 4; ++i) {
-        QAction* a = datei->addAction(QString());
-        a->setObjectName(QStringLiteral("mnu_DLetzteDatei%1").arg(i + 1));
-        a->setVisible(false);
-        connect(a, &QAction::triggered, this, [this, a] {
-            if (AusleseLaeuft)
-                return;
-            if (anbindungen().dateiOeffnen)
-                anbindungen().dateiOeffnen(a->data().toString());
-            LetzteDateienAnzeigen();
-        });
-        letzteDateien_[i] = a;
-    }
+    for (int i = 0; i < 4; ++i)
+        letzteDateien_[i] = letzteDateiEintrag(datei, i + 1);
     datei->addSeparator();
     aktionNeu(datei, "mnu_DEnde", &MDI::beenden)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -576,18 +565,37 @@ void MDI::LetzteDateienAnzeigen()
             break;
         pfade.append(eintrag.second);
     }
-    for (int k = 0; k < pfade.size(); ++k) {
-        QString text = pfade[k];
-        letzteDateien_[k]->setText(text.replace(u'&', QStringLiteral("&&")));
-        letzteDateien_[k]->setData(pfade[k]);
-        letzteDateien_[k]->setVisible(true);
-    }
+    for (int k = 0; k < pfade.size(); ++k)
+        letzteDateiSetzen(letzteDateien_[k], pfade[k]);
     for (int i = 1; i <= tabellen_.letzterDatenSlot(); ++i)
         if (tabellen_.datenSlotBelegt(i) && tabellen_.DatenFenster[i])
             tabellen_.DatenFenster[i]->letzteDateienZeigen(pfade);
     for (int i = 1; i <= tabellen_.letzterDiagrammSlot(); ++i)
         if (tabellen_.diagrammSlotBelegt(i) && tabellen_.DiagrammFenster[i])
             tabellen_.DiagrammFenster[i]->letzteDateienZeigen(pfade);
+}
+
+QAction* MDI::letzteDateiEintrag(QMenu* menu, int nr)
+{
+    QAction* a = menu->addAction(QString());
+    a->setObjectName(QStringLiteral("mnu_DLetzteDatei%1").arg(nr));
+    a->setVisible(false);
+    connect(a, &QAction::triggered, this, [this, a] {
+        if (AusleseLaeuft)
+            return;
+        if (anbindungen().dateiOeffnen)
+            anbindungen().dateiOeffnen(a->data().toString());
+        LetzteDateienAnzeigen();
+    });
+    return a;
+}
+
+void MDI::letzteDateiSetzen(QAction* eintrag, const QString& pfad)
+{
+    // A '&' in a path is no mnemonic.
+    eintrag->setText(QString(pfad).replace(u'&', QStringLiteral("&&")));
+    eintrag->setData(pfad);
+    eintrag->setVisible(!pfad.isEmpty());
 }
 
 void MDI::LetzteDateiMerken(const QString& pfad)

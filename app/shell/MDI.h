@@ -57,6 +57,11 @@ public:
     void TimerTick();
     void LetzteDateienAnzeigen();
     void LetzteDateiMerken(const QString& pfad);
+    // A recent-file item for a File menu (this window's or a child's):
+    // hidden until it gets a path; a click opens the path.
+    QAction* letzteDateiEintrag(QMenu* menu, int nr);
+    // Shows a path in a recent-file item, or hides it (empty path).
+    static void letzteDateiSetzen(QAction* eintrag, const QString& pfad);
 
     // Status-bar panel 3 text ("COM" + port).
     void schnittstelleAnzeigen();
