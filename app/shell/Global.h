@@ -77,5 +77,7 @@ struct ProgrammVersion {
     int major = 0, minor = 0, revision = 0;
 };
 ProgrammVersion programmVersion();
+// "V" + major + "." + minor + revision, e.g. "V1.04".
+QString progVersionText();
 
 } // namespace ardanis

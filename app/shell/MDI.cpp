@@ -279,8 +279,7 @@ void MDI::starten()
     }
 
     // 7.
-    const ProgrammVersion pv = programmVersion();
-    ProgVersion = QStringLiteral("V%1.%2%3").arg(pv.major).arg(pv.minor).arg(pv.revision);
+    ProgVersion = progVersionText();
 
     // 8.
     setWindowTitle(kProduktname);

@@ -9,11 +9,6 @@
 
 namespace ardanis {
 
-ProgrammVersion programmVersion()
-{
-    return {ARDANIS_VERSION_MAJOR, ARDANIS_VERSION_MINOR, ARDANIS_VERSION_PATCH};
-}
-
 int programmStarten(int argc, char** argv, const std::function<void()>& anbinden)
 {
     QApplication app(argc, argv);
