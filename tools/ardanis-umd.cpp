@@ -3,13 +3,21 @@
 //
 //   ardanis-umd info [--json] [--codepage 1250|1252] FILE
 //   ardanis-umd csv [--codepage 1250|1252] FILE [OUT]
+//   ardanis-umd export [--decimal comma|point] [--divider tab|semicolon|space]
+//                      [--eol none|cr|lf|crlf] [--date text|number]
+//                      [--lang de|en|cs|es] FILE OUT
 
 #include "Datum.h"
+#include "Global.h"
+#include "Pfade.h"
+#include "Sprache.h"
+#include "TextExport.h"
 #include "Texte.h"
 #include "UmdDatei.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,15 +34,25 @@ namespace {
 int nutzung()
 {
     std::fputs("usage: ardanis-umd info [--json] [--codepage 1250|1252] FILE\n"
-               "       ardanis-umd csv [--codepage 1250|1252] FILE [OUT]\n",
+               "       ardanis-umd csv [--codepage 1250|1252] FILE [OUT]\n"
+               "       ardanis-umd export [--decimal comma|point] [--divider tab|semicolon|space]\n"
+               "                          [--eol none|cr|lf|crlf] [--date text|number]\n"
+               "                          [--lang de|en|cs|es] FILE OUT\n",
                stderr);
     return 2;
+}
+
+// Language of the bus library's texts for a language base, as the program picks it.
+bus::Sprache busSprache()
+{
+    const int16_t b = busSprachOffsetVon(SprachOffset);
+    return b == 0 ? bus::Sprache::Deutsch : b == 12288 ? bus::Sprache::Spanisch : bus::Sprache::Englisch;
 }
 
 QString busText(bool (*f)(int32_t, bus::Sprache, std::string&), int32_t code)
 {
     std::string t;
-    f(code, bus::Sprache::Englisch, t);
+    f(code, busSprache(), t);
     return QString::fromStdString(t);
 }
 
@@ -145,6 +163,25 @@ bool csv(const Datensatz& d, const QString& ziel)
     return f.flush();
 }
 
+int exportieren(const Datensatz& d, const QString& quelle, const QString& ziel, const ExportOptionen& o, CodePage cp)
+{
+    ExportKontext k;
+    k.produkt = kProduktname;
+    k.progVersion = progVersionText();
+    // The caption the program shows for this file.
+    k.fensterTitel = PfadKuerzen(QFileInfo(quelle).absoluteFilePath(), 100);
+    k.codePage = cp;
+    k.sonderText = [](double v) {
+        std::string t;
+        bus::sonderwertText(int32_t(v - 100000000.0), busSprache(), t);
+        return QString::fromStdString(t);
+    };
+    QFile f(ziel);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
+    return textExportieren(d, o, k, f) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -156,9 +193,41 @@ int main(int argc, char** argv)
     const QString befehl = a.takeFirst();
     bool json = false;
     CodePage cp = CodePage::Cp1252;
+    bool cpGesetzt = false;
+    ExportOptionen eo;
+    SprachOffset = 2000;
+    const bool istExport = befehl == QStringLiteral("export");
+    // Values of the export options, as --option word -> number.
+    const auto wahl = [&](const QString& wert, std::initializer_list<std::pair<const char*, int>> liste, int16_t& ziel) {
+        for (const auto& [wort, zahl] : liste)
+            if (wert == QLatin1String(wort)) {
+                ziel = int16_t(zahl);
+                return true;
+            }
+        return false;
+    };
     QStringList dateien;
     while (!a.isEmpty()) {
         const QString x = a.takeFirst();
+        if (istExport && x.startsWith(QStringLiteral("--")) && x != QStringLiteral("--codepage")) {
+            if (a.isEmpty())
+                return nutzung();
+            const QString w = a.takeFirst();
+            bool ok = false;
+            if (x == QStringLiteral("--decimal"))
+                ok = wahl(w, {{"comma", 1}, {"point", 2}}, eo.dezimalpunkt);
+            else if (x == QStringLiteral("--divider"))
+                ok = wahl(w, {{"tab", 1}, {"semicolon", 2}, {"space", 3}}, eo.spaltentrenner);
+            else if (x == QStringLiteral("--eol"))
+                ok = wahl(w, {{"none", 0}, {"cr", 1}, {"lf", 2}, {"crlf", 3}}, eo.zeilenende);
+            else if (x == QStringLiteral("--date"))
+                ok = wahl(w, {{"text", -1}, {"number", 0}}, eo.datumsformat);
+            else if (x == QStringLiteral("--lang"))
+                ok = wahl(w, {{"de", 1000}, {"en", 2000}, {"cs", 3000}, {"es", 4000}}, SprachOffset);
+            if (!ok)
+                return nutzung();
+            continue;
+        }
         if (x == QStringLiteral("--json") && befehl == QStringLiteral("info")) {
             json = true;
         } else if (x == QStringLiteral("--codepage") && !a.isEmpty()) {
@@ -167,6 +236,7 @@ int main(int argc, char** argv)
                 cp = CodePage::Cp1250;
             else if (n != QStringLiteral("1252"))
                 return nutzung();
+            cpGesetzt = true;
         } else if (x.startsWith(QStringLiteral("--"))) {
             return nutzung();
         } else {
@@ -175,8 +245,12 @@ int main(int argc, char** argv)
     }
     const bool istInfo = befehl == QStringLiteral("info");
     const bool istCsv = befehl == QStringLiteral("csv");
-    if ((!istInfo && !istCsv) || dateien.isEmpty() || dateien.size() > (istCsv ? 2 : 1))
+    if ((!istInfo && !istCsv && !istExport) || dateien.isEmpty() || dateien.size() > (istCsv ? 2 : 1) + (istExport ? 1 : 0)
+        || (istExport && dateien.size() != 2))
         return nutzung();
+    // The export uses the code page of its language, as the program does.
+    if (istExport && !cpGesetzt)
+        cp = codePageFuer(SprachOffset);
 
     Datensatz d;
     const UmdLesen r = umdLesen(dateien[0], d, optionen(cp));
@@ -191,6 +265,13 @@ int main(int argc, char** argv)
     }
     if (istInfo) {
         info(d, json);
+        return 0;
+    }
+    if (istExport) {
+        if (exportieren(d, dateien[0], dateien[1], eo, cp) != 0) {
+            std::fprintf(stderr, "ardanis-umd: cannot write %s\n", qPrintable(dateien[1]));
+            return 1;
+        }
         return 0;
     }
     if (!csv(d, dateien.value(1))) {

@@ -13,7 +13,9 @@
 #include "Prompts.h"
 #include "Sprache.h"
 #include "TabellenText.h"
+#include "TextExport.h"
 #include "UmdDatei.h"
+#include "frm_ConfigExport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,7 +213,14 @@ void frm_TAVRO::menuesAnlegen()
     })->setShortcut(QKeySequence::Close);
     datei->addSeparator();
     eintrag(datei, "mnu_DDrucken", [this] { mnu_DDrucken_Click(); })->setShortcut(QKeySequence::Print);
-    eintrag(datei, "mnu_DExport", [] {});
+    eintrag(datei, "mnu_DExport", [this] {
+        if (AusleseLaeuft)
+            return;
+        frm_ConfigExport dlg(unterfenster_->windowTitle() + QStringLiteral(": ") + LadeText(5), this);
+        prompts().dialog(dlg);
+        if (DialogOk)
+            DateiExportieren();
+    });
     letzte_[0] = datei->addSeparator();
     letzte_[0]->setVisible(false);
     for (int i = 1; i <= 4; ++i)
@@ -541,6 +550,42 @@ bool frm_TAVRO::DateiSpeichernTAVRO()
     }
     tempDatei_ = std::move(datei);
     return true;
+}
+
+int16_t frm_TAVRO::DateiExportieren()
+{
+    DateiDialog d;
+    d.titel = unterfenster_->windowTitle();
+    d.filter = LadeText(402);
+    d.standardEndung = QStringLiteral("prn");
+    d.ueberschreibenFragen = true;
+    const std::optional<QString> pfad = prompts().dateiSpeichern(d, this);
+    if (!pfad)
+        return 0;
+    Fortschritt& f = fortschritt();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    f.starten(LadeText(23));
+    ExportOptionen o;
+    o.spaltentrenner = ExportSpaltentrenner;
+    o.dezimalpunkt = ExportDezimalpunkt;
+    o.zeilenende = ExportZeilenende;
+    o.datumsformat = ExportDatumsformat;
+    ExportKontext k;
+    k.produkt = kProduktname;
+    k.progVersion = ProgVersion;
+    k.fensterTitel = unterfenster_->windowTitle();
+    k.codePage = codePageFuer(SprachOffset);
+    k.sonderText = [](double v) { return WertText(v); };
+    QFile datei(*pfad);
+    int r = datei.open(QIODevice::WriteOnly | QIODevice::Truncate) ? 0 : fehler::PfadZugriffsFehler;
+    if (r == 0)
+        r = textExportieren(daten_, o, k, datei);
+    datei.close();
+    QApplication::restoreOverrideCursor();
+    f.beenden();
+    if (r != 0)
+        meldung(fehlerMeldung(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
+    return 0;
 }
 
 void frm_TAVRO::mnu_DSpeichern_Click()

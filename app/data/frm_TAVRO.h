@@ -60,6 +60,9 @@ public:
     const QString& TempPfad() const { return tempPfad_; }
     void setTAVRO_Recording(bool ja) { aufnahme_ = ja; }
 
+    // Text export: asks for the file and writes it with the stored options.
+    int16_t DateiExportieren();
+
     // Closes without asking (a window whose file could not be read).
     void verwerfen();
     // The activation step.
