@@ -13,6 +13,7 @@
 #include "Prompts.h"
 #include "Sprache.h"
 #include "TabellenText.h"
+#include "Kommentarvorlage.h"
 #include "TextExport.h"
 #include "UmdDatei.h"
 #include "frm_ConfigExport.h"
@@ -160,9 +161,42 @@ void frm_TAVRO::seitenAnlegen()
     });
     connect(tabelle_, &DatenTabelle::tasteGedrueckt, this, &frm_TAVRO::aktivieren);
 
-    // Page 2: comment.
+    // Page 2: comment template and comment.
     auto* kommentarSeite = new QWidget;
     auto* k = new QVBoxLayout(kommentarSeite);
+    vorlageRahmen_ = new QGroupBox;
+    auto* v = new QGridLayout(vorlageRahmen_);
+    vorlagePfad_ = new QLineEdit;
+    vorlagePfad_->setObjectName(QStringLiteral("txb_StandardKommentar"));
+    vorlageAendern_ = new QPushButton;
+    vorlageAendern_->setObjectName(QStringLiteral("btn_StandardKommentarChange"));
+    vorlageLaden_ = new QPushButton;
+    vorlageLaden_->setObjectName(QStringLiteral("btn_StandardKommentarLoad"));
+    automatisch_ = new QCheckBox;
+    automatisch_->setObjectName(QStringLiteral("chk_StandardKommentar"));
+    ueberschreiben_ = new QCheckBox;
+    ueberschreiben_->setObjectName(QStringLiteral("chk_Ueberschreiben"));
+    v->addWidget(vorlagePfad_, 0, 0);
+    v->addWidget(vorlageAendern_, 0, 1);
+    v->addWidget(vorlageLaden_, 0, 2);
+    v->addWidget(automatisch_, 1, 0);
+    v->addWidget(ueberschreiben_, 2, 0);
+    k->addWidget(vorlageRahmen_);
+    connect(vorlagePfad_, &QLineEdit::returnPressed, this, [this] {
+        KommentarVorlage = vorlagePfad_->text();
+        KommentarOptionenSpeichern();
+    });
+    connect(vorlageAendern_, &QPushButton::clicked, this, &frm_TAVRO::vorlageAendernGeklickt);
+    connect(vorlageLaden_, &QPushButton::clicked, this, &frm_TAVRO::VorlageLaden);
+    connect(automatisch_, &QCheckBox::clicked, this, [this](bool an) {
+        KommentarAutomatisch = an;
+        ueberschreiben_->setVisible(an && !automatisch_->isHidden());
+        KommentarOptionenSpeichern();
+    });
+    connect(ueberschreiben_, &QCheckBox::clicked, this, [](bool an) {
+        KommentarUeberschreiben = an;
+        KommentarOptionenSpeichern();
+    });
     kommentar_ = new QPlainTextEdit;
     kommentar_->setObjectName(QStringLiteral("txb_Kommentar"));
     kommentar_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -356,6 +390,21 @@ void frm_TAVRO::Beschriftungen()
     beschriftungen_[3]->setText(LadeText(905));
     if (auto* rahmen = findChild<QGroupBox*>(QStringLiteral("frm_Aufnahme")))
         rahmen->setTitle(LadeText(939));
+    vorlageRahmen_->setTitle(LadeText(604));
+    vorlageAendern_->setText(LadeText(612));
+    vorlageLaden_->setText(LadeText(608));
+    automatisch_->setText(LadeText(605));
+    automatisch_->setToolTip(LadeText(606));
+    ueberschreiben_->setText(LadeText(607));
+    vorlagePfad_->setText(KommentarVorlage);
+    // The options are offered only in a window without a file name.
+    const bool optionen = daten_.Filename.isEmpty();
+    automatisch_->setVisible(optionen);
+    automatisch_->setChecked(KommentarAutomatisch);
+    ueberschreiben_->setChecked(KommentarUeberschreiben);
+    ueberschreiben_->setVisible(optionen && KommentarAutomatisch);
+    // An adapter window gets its comment with the readout.
+    vorlageLaden_->setVisible(basisadresse_ == 0);
 }
 
 bool frm_TAVRO::ungespeichert() const
@@ -550,6 +599,52 @@ bool frm_TAVRO::DateiSpeichernTAVRO()
     }
     tempDatei_ = std::move(datei);
     return true;
+}
+
+void frm_TAVRO::VorlageLaden()
+{
+    KommentarVorlage = vorlagePfad_->text();
+    if (KommentarVorlage.isEmpty() || !QFile::exists(KommentarVorlage))
+        return;
+    QFile f(KommentarVorlage);
+    if (!f.open(QIODevice::ReadOnly))
+        return; // an unreadable template changes nothing, as a missing one
+    // The template's CR LF line ends stay as they are.
+    daten_.Kommentar = kommentarAusEintraegen(vorlageEintraege(f.readAll(), codePageFuer(SprachOffset)));
+    {
+        const QSignalBlocker stumm(kommentar_);
+        kommentar_->setPlainText(daten_.Kommentar);
+    }
+    setUngespeichert(true);
+    CheckMenues();
+}
+
+void frm_TAVRO::vorlageNachAuslesen()
+{
+    if (KommentarAutomatisch && (KommentarUeberschreiben || daten_.Kommentar.isEmpty()))
+        VorlageLaden();
+}
+
+void frm_TAVRO::vorlageAendernGeklickt()
+{
+    DateiDialog d;
+    d.titel = LadeText(604);
+    d.dateiname = vorlagePfad_->text();
+    d.ordner = OrdnerVon(vorlagePfad_->text());
+    d.filter = LadeText(401);
+    const std::optional<QString> pfad = prompts().dateiOeffnen(d, this);
+    if (!pfad)
+        return;
+    KommentarVorlage = *pfad;
+    vorlagePfad_->setText(*pfad);
+    QFile f(*pfad);
+    if (!f.open(QIODevice::ReadOnly)) {
+        meldung(fehlerMeldung(f.error() == QFileDevice::PermissionsError ? fehler::ZugriffVerweigert : fehler::DateiNichtGefunden),
+                LadeText(6), Symbol::Warnung, this);
+        return;
+    }
+    vorlageEintraege(f.readAll(), codePageFuer(SprachOffset));
+    KommentarOptionenSpeichern();
 }
 
 int16_t frm_TAVRO::DateiExportieren()

@@ -12,6 +12,10 @@
 #include <memory>
 
 class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -59,6 +63,16 @@ public:
     QFile* tempDatei() const { return tempDatei_.get(); }
     const QString& TempPfad() const { return tempPfad_; }
     void setTAVRO_Recording(bool ja) { aufnahme_ = ja; }
+
+    // Replaces the comment by the template named in the path field.
+    void VorlageLaden();
+    // After a readout: loads the template when the options ask for it.
+    void vorlageNachAuslesen();
+    QLineEdit* vorlagePfad() const { return vorlagePfad_; }
+    QPushButton* vorlageAendern() const { return vorlageAendern_; }
+    QPushButton* vorlageLaden() const { return vorlageLaden_; }
+    QCheckBox* automatisch() const { return automatisch_; }
+    QCheckBox* ueberschreiben() const { return ueberschreiben_; }
 
     // Text export: asks for the file and writes it with the stored options.
     int16_t DateiExportieren();
@@ -110,6 +124,7 @@ private:
     void geraetelisteFuellen();
     void anordnen(bool nebeneinander);
     void fensterlisteZeigen();
+    void vorlageAendernGeklickt();
 
     MDI& mdi_;
     int16_t slot_;
@@ -129,6 +144,12 @@ private:
     QList<QLabel*> beschriftungen_;
     DatenTabelle* tabelle_ = nullptr;
     QPlainTextEdit* kommentar_ = nullptr;
+    QLineEdit* vorlagePfad_ = nullptr;
+    QPushButton* vorlageAendern_ = nullptr;
+    QPushButton* vorlageLaden_ = nullptr;
+    QCheckBox* automatisch_ = nullptr;
+    QCheckBox* ueberschreiben_ = nullptr;
+    QGroupBox* vorlageRahmen_ = nullptr;
     QList<QMenu*> menues_;
     QAction* letzte_[5] = {};
 };

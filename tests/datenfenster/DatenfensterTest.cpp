@@ -9,9 +9,14 @@
 #include "Sprache.h"
 #include "TestUmgebung.h"
 #include "UmdDatei.h"
+#include "frm_ConfigExport.h"
 #include "frm_TAVRO.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -389,4 +394,108 @@ TEST_F(DatenfensterTest, TemporaryRecordingFileGetsItsHeaderAndStaysOpen)
     EXPECT_FALSE(f->schliessen());
     EXPECT_EQ(prompts.meldungen().back().text, "Stop the recording first!");
     f->setTAVRO_Recording(false);
+}
+
+TEST_F(DatenfensterTest, ExportDialogDefaultsAndTheWindowsExportEqualsTheTools)
+{
+    const QString pfad = kopie("good_cyclic.umd");
+    DateiOeffnen(pfad);
+    frm_TAVRO* f = fenster(1);
+    const QString ziel = ordner.filePath("fenster.prn");
+    prompts.beiDialog("frm_ConfigExport", [](QDialog& d) {
+        auto& dlg = static_cast<frm_ConfigExport&>(d);
+        // Nothing stored: TAB, comma, CR, dates as text.
+        EXPECT_TRUE(dlg.tabulator()->isChecked());
+        EXPECT_TRUE(dlg.komma()->isChecked());
+        EXPECT_TRUE(dlg.cr()->isChecked());
+        EXPECT_FALSE(dlg.lf()->isChecked());
+        EXPECT_TRUE(dlg.text()->isChecked());
+        dlg.semikolon()->setChecked(true);
+        dlg.lf()->setChecked(true);
+        dlg.accept();
+        return d.result();
+    });
+    prompts.antworteText(ziel);
+    f->aktion("mnu_DExport")->trigger();
+    EXPECT_EQ(IniStore(kProduktname).read("Exportsettings", "Column divider"), "2");
+    EXPECT_EQ(IniStore(kProduktname).read("Exportsettings", "End of line"), "3");
+    EXPECT_EQ(IniStore(kProduktname).read("Exportsettings", "Date format"), "-1");
+    EXPECT_EQ(prompts.gezeigt().last().datei.filter, LadeText(402));
+
+    const QString werkzeug = ordner.filePath("werkzeug.prn");
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/ardanis-umd", {"export", "--divider", "semicolon", "--eol", "crlf", pfad, werkzeug});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0);
+    QFile a(ziel), b(werkzeug);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = a.readAll();
+    EXPECT_FALSE(inhalt.isEmpty());
+    EXPECT_EQ(inhalt, b.readAll());
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
+}
+
+TEST_F(DatenfensterTest, CommentTemplatesLoadOnRequestAndAfterAReadout)
+{
+    const QString vorlage = ordner.filePath("vorlage.txt");
+    QFile v(vorlage);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("Test, room 3\r\n\"a\",\"b,c\"\r\n");
+    v.close();
+
+    mdi->NeuesDatenFenster("Adapter", 1);
+    frm_TAVRO* f = fenster(1);
+    // An adapter window offers the options, not yet the load button.
+    EXPECT_FALSE(f->automatisch()->isHidden());
+    EXPECT_TRUE(f->ueberschreiben()->isHidden());
+    EXPECT_TRUE(f->vorlageLaden()->isHidden());
+
+    // Typed but not committed: used by the load, not stored.
+    f->vorlagePfad()->setText(vorlage);
+    f->VorlageLaden();
+    EXPECT_EQ(f->datensatz().Kommentar, "Test\r\nroom 3\r\na\r\nb,c\r\n");
+    EXPECT_TRUE(f->ungespeichert());
+    EXPECT_EQ(IniStore(kProduktname).read("Options", "KEY_StandardCommentFilename", "<absent>"), "<absent>");
+    // Enter commits it.
+    emit f->vorlagePfad()->returnPressed();
+    EXPECT_EQ(IniStore(kProduktname).read("Options", "KEY_StandardCommentFilename"), vorlage);
+
+    // Automatic load after a readout: only into an empty comment ...
+    f->automatisch()->click();
+    EXPECT_TRUE(KommentarAutomatisch);
+    EXPECT_FALSE(f->ueberschreiben()->isHidden());
+    f->kommentarText()->setPlainText("abc");
+    f->vorlageNachAuslesen();
+    EXPECT_EQ(f->datensatz().Kommentar, "abc");
+    f->kommentarText()->clear();
+    f->vorlageNachAuslesen();
+    EXPECT_TRUE(f->datensatz().Kommentar.startsWith("Test\r\n"));
+    // ... or over any comment with "overwrite".
+    f->ueberschreiben()->click();
+    f->kommentarText()->setPlainText("abc");
+    f->vorlageNachAuslesen();
+    EXPECT_TRUE(f->datensatz().Kommentar.startsWith("Test\r\n"));
+    // Switching the automatic load off hides "overwrite" but keeps its value.
+    f->automatisch()->click();
+    EXPECT_TRUE(f->ueberschreiben()->isHidden());
+    EXPECT_EQ(IniStore(kProduktname).read("Options", "KEY_StandardCommentOverwrite"), "True");
+    EXPECT_EQ(IniStore(kProduktname).read("Options", "KEY_StandardCommentAutomatic"), "False");
+
+    // A path that names no file changes nothing, silently.
+    f->kommentarText()->setPlainText("bleibt");
+    f->vorlagePfad()->setText(ordner.filePath("fehlt.txt"));
+    f->VorlageLaden();
+    EXPECT_EQ(f->datensatz().Kommentar, "bleibt");
+
+    // "change": cancelled leaves all; a chosen file is stored.
+    prompts.antworteText(std::nullopt);
+    f->vorlageAendern()->click();
+    EXPECT_EQ(f->vorlagePfad()->text(), ordner.filePath("fehlt.txt"));
+    prompts.antworteText(vorlage);
+    f->vorlageAendern()->click();
+    EXPECT_EQ(f->vorlagePfad()->text(), vorlage);
+    EXPECT_EQ(IniStore(kProduktname).read("Options", "KEY_StandardCommentFilename"), vorlage);
+    EXPECT_EQ(prompts.gezeigt().last().datei.titel, "comment template");
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
 }
