@@ -23,9 +23,8 @@ void ganzzahl(QByteArray& aus, uint64_t w)
 
 } // namespace
 
-QByteArray exportNummer(double v, int stellen, char dezimalzeichen)
+void exportNummerAnhaengen(QByteArray& aus, double v, int stellen, char dezimalzeichen)
 {
-    QByteArray aus;
     stellen = std::clamp(stellen, 0, 9);
     const double skaliert = std::fabs(v) * double(kZehnHoch[stellen]);
     if (!std::isfinite(v) || skaliert >= 9.0e18) {
@@ -40,12 +39,14 @@ QByteArray exportNummer(double v, int stellen, char dezimalzeichen)
         }
         aus.append(v < 0 ? '-' : ' ');
         aus.append(t);
-        return aus;
+        return;
     }
     const uint64_t k = uint64_t(std::nearbyint(skaliert));
-    aus.append((v < 0 && k != 0) ? '-' : ' ');
+    char puffer[48];
+    char* p = puffer;
+    *p++ = (v < 0 && k != 0) ? '-' : ' ';
     const uint64_t teiler = uint64_t(kZehnHoch[stellen]);
-    ganzzahl(aus, k / teiler);
+    p = std::to_chars(p, puffer + sizeof puffer, k / teiler).ptr;
     uint64_t rest = k % teiler;
     if (rest != 0) {
         int n = stellen;
@@ -53,12 +54,21 @@ QByteArray exportNummer(double v, int stellen, char dezimalzeichen)
             rest /= 10;
             --n;
         }
-        aus.append(dezimalzeichen);
-        char puffer[24];
-        const auto r = std::to_chars(puffer, puffer + sizeof puffer, rest);
-        aus.append(QByteArray(n - int(r.ptr - puffer), '0'));
-        aus.append(puffer, r.ptr - puffer);
+        *p++ = dezimalzeichen;
+        char ziffern[24];
+        char* e = std::to_chars(ziffern, ziffern + sizeof ziffern, rest).ptr;
+        for (int f = n - int(e - ziffern); f > 0; --f)
+            *p++ = '0';
+        for (char* z = ziffern; z < e; ++z)
+            *p++ = *z;
     }
+    aus.append(puffer, p - puffer);
+}
+
+QByteArray exportNummer(double v, int stellen, char dezimalzeichen)
+{
+    QByteArray aus;
+    exportNummerAnhaengen(aus, v, stellen, dezimalzeichen);
     return aus;
 }
 
@@ -111,24 +121,28 @@ int textExportieren(const Datensatz& d, const ExportOptionen& o, const ExportKon
     const auto schreiben = [&]() {
         if (ziel.write(aus) != aus.size())
             return false;
-        aus.clear();
+        aus.resize(0); // keeps the capacity
         return true;
     };
     // Dates and seconds change seldom from one record to the next.
     int64_t letzterTag = INT64_MIN, letzteSekunde = INT64_MIN;
     QByteArray tagText, sekundenText;
+    aus.reserve(2 << 20);
     for (int32_t j = 1; j <= d.Datensaetze; ++j) {
         aus += ' ';
         ganzzahl(aus, uint64_t(j));
         aus += ' ';
         const double t = d.Zeit[std::size_t(j - 1)];
+        aus += sep;
         if (datumAlsText) {
             const int64_t tag = int64_t(std::floor(t));
             if (tag != letzterTag) {
                 letzterTag = tag;
-                tagText = bytes(k.locale.toString(dateTimeAusDatum(double(tag)).date(), kurzesDatumFormat(k.locale)));
+                tagText = '"' + bytes(k.locale.toString(dateTimeAusDatum(double(tag)).date(), kurzesDatumFormat(k.locale))) + '"';
             }
-            aus += sep + '"' + tagText + '"' + sep + '"';
+            aus += tagText;
+            aus += sep;
+            aus += '"';
             const double tagesAnteil = t - double(tag);
             const double zeit = d.FileTimebase == 0 ? tagesAnteil : tagesAnteil - 5.78587962962963e-6;
             const int64_t sekunde = int64_t(std::nearbyint(zeit * 86400.0));
@@ -143,13 +157,12 @@ int textExportieren(const Datensatz& d, const ExportOptionen& o, const ExportKon
                 int ms = int(std::nearbyint(86400000.0 * (t - s / 86400.0)));
                 if (ms >= 1000)
                     ms = 0;
-                char m[4] = {char('0' + ms / 100), char('0' + ms / 10 % 10), char('0' + ms % 10), 0};
-                aus += '.';
-                aus += m;
+                const char m[5] = {'.', char('0' + ms / 100), char('0' + ms / 10 % 10), char('0' + ms % 10), 0};
+                aus.append(m, 4);
             }
             aus += '"';
         } else {
-            aus += sep + exportNummer(t, d.FileTimebase != 0 ? 9 : 6, dez);
+            exportNummerAnhaengen(aus, t, d.FileTimebase != 0 ? 9 : 6, dez);
         }
         for (int c : kanaele) {
             const double v = std::size_t(c) < d.Werte.size() ? d.Werte[std::size_t(c)][std::size_t(j - 1)] : 0.0;
@@ -157,7 +170,7 @@ int textExportieren(const Datensatz& d, const ExportOptionen& o, const ExportKon
             if (v >= 100000000.0)
                 aus += bytes(k.sonderText ? k.sonderText(v) : QString());
             else
-                aus += exportNummer(v, 6, dez);
+                exportNummerAnhaengen(aus, v, 6, dez);
         }
         aus += eol;
         if (aus.size() > (1 << 20) && !schreiben())

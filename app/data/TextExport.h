@@ -34,6 +34,7 @@ struct ExportKontext {
 // whole part, and the fraction without trailing zeros after the decimal
 // character; rounded to `stellen` decimals, halves to even; no exponent.
 QByteArray exportNummer(double v, int stellen, char dezimalzeichen);
+void exportNummerAnhaengen(QByteArray& aus, double v, int stellen, char dezimalzeichen);
 
 // Display range of a device channel: minimum "..." maximum " " unit, each
 // number with the channel's decimals (0, 2, 3, 4; any other count 1).
