@@ -88,7 +88,7 @@ int DatenTabelle::gezeigteKanaele() const
     return daten_->DatenKanalzahl();
 }
 
-int DatenTabelle::rechnerischeZeilen() const
+double DatenTabelle::zeilenUngerundet() const
 {
     const int zeile0 = tabelle_->rowCount() > 0 ? tabelle_->rowHeight(0) : tabelle_->verticalHeader()->defaultSectionSize();
     const int zeile2 = tabelle_->verticalHeader()->defaultSectionSize();
@@ -97,8 +97,12 @@ int DatenTabelle::rechnerischeZeilen() const
     int hoehe = tabelle_->height() - 2 * tabelle_->frameWidth();
     if (tabelle_->horizontalScrollBar()->isVisible())
         hoehe -= tabelle_->horizontalScrollBar()->height();
-    const double x = double(hoehe - zeile0) / zeile2 + 0.3;
-    return std::max(kKopfZeilen + 1, int(std::nearbyint(x)));
+    return double(hoehe - zeile0) / zeile2 + 0.3;
+}
+
+int DatenTabelle::rechnerischeZeilen() const
+{
+    return std::max(kKopfZeilen + 1, int(std::nearbyint(zeilenUngerundet())));
 }
 
 int DatenTabelle::zeilen() const
@@ -134,7 +138,8 @@ void DatenTabelle::TabelleAufbauen()
     const int S = gezeigteKanaele();
     const int32_t N = daten_->Datensaetze;
     const int R = rechnerischeZeilen();
-    const double x = R;
+    // The range uses the unrounded row count, the page step the grid's rows.
+    const double x = zeilenUngerundet();
     bereich_.Init(0, std::max<int32_t>(0, int32_t(std::nearbyint(N - x + 2))), std::max(1, tabelle_->rowCount() - 3));
     bereich_.SetValue(0);
     balkenZeigen();

@@ -56,6 +56,7 @@ protected:
 
 private:
     int rechnerischeZeilen() const;
+    double zeilenUngerundet() const;
     void balkenUebernehmen();
     void balkenZeigen();
     void messartGeaendert(int j, const QString& text);

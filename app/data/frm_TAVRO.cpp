@@ -739,7 +739,6 @@ void frm_TAVRO::verwerfen()
         return;
     geschlossen_ = true;
     mdi_.KRV_Aktiv = 0;
-    mdi_.toolbarKnopf(3)->setEnabled(false);
     mdi_.DatenFensterGeschlossen(slot_);
     mdi_.toolbarKnopf(14)->setEnabled(true);
     mdi_.toolbarKnopf(3)->setEnabled(false);
