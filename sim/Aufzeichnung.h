@@ -44,6 +44,8 @@ public:
     void stoppBefehl() { stoppVerlangt_ = true; }
     bool schnell() const { return p_.zykluszeitMs <= 4; }
     long datensaetze() const { return datensaetze_; }
+    // The end marker has been handed out.
+    bool fertig() const { return phase_ == Phase::Fertig; }
     double zyklus() const { return p_.zykluszeitMs / 1000.0; }
 
     // The four signals of sample i (measured value, average, min peak, max

@@ -274,6 +274,10 @@ void Simulator::streamen()
         senden(bytes.data(), bytes.size(), 0, optionen_.stromBaud);
         if (stueck->datensatz)
             ++gesendeteDatensaetze_;
+        // After the end marker the line belongs to the bus again: what the
+        // host sends next is a request, not to be read here.
+        if (aufzeichnung.fertig())
+            break;
     }
     {
         std::lock_guard lock(sperre_);

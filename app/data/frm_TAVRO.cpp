@@ -80,17 +80,88 @@ frm_TAVRO::frm_TAVRO(MDI& mdi, int16_t slot, const QString& datei, int16_t basis
     unterfenster_->installEventFilter(this);
     unterfenster_->setWindowIcon(QApplication::windowIcon());
 
-    // Load.
+    unterfenster_->resize(720, 480);
+    geraet_.Basisadresse = basisadresse;
+}
+
+void frm_TAVRO::laden()
+{
     DatenFensterLaedt = WAHR;
     setUngespeichert(false);
     KommentarOptionenLesen();
     Beschriftungen();
     seiten_->setTabVisible(3, basisadresse_ != 0);
-    unterfenster_->resize(720, 480);
+    if (basisadresse_ != 0)
+        adapterVerbinden();
     daten_.Zyklisch = true;
     mdi_.LetzteDateienAnzeigen();
     DatenFensterLaedt = FALSCH;
     aktivieren();
+}
+
+void frm_TAVRO::adapterVerbinden()
+{
+    Fortschritt& f = fortschritt();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    f.starten(LadeText(20) + QStringLiteral(": ") + LadeText(2) + u' ' + QString::number(basisadresse_));
+    const QString titel = unterfenster_->windowTitle() + QStringLiteral(", KRV_laden");
+    const auto ende = [&] {
+        f.beenden();
+        QApplication::restoreOverrideCursor();
+    };
+    if (const int16_t r = geraet_.Clocksetzen(); r < 0)
+        meldung(FehlerText(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
+    const int16_t r = geraet_.kanalzahlLesen();
+    f.setWert(33);
+    if (r == -22 || r == -23) {
+        ende();
+        meldung(FehlerText(r), titel, Symbol::Fehler, this);
+        return;
+    }
+    f.setWert(66);
+    const AdapterGeraet::Fehler fehler = geraet_.Identifizieren();
+    if (!fehler.schritt.isEmpty()) {
+        ende();
+        meldung(FehlerText(fehler.ergebnis), unterfenster_->windowTitle() + fehler.schritt, Symbol::Information, this);
+        return;
+    }
+    typLabel_->setText(geraet_.typText());
+    daten_.geraeteKanaele = geraet_.kanaele;
+    daten_.LoggerTypCode = geraet_.LoggerTypCode;
+    daten_.P_LoggerTyp = geraet_.P_LoggerTyp;
+    geraetelisteFuellen();
+    echtzeitZeigen(geraet_.EchtzeitLesen(FehlerPrefix));
+    f.setWert(100);
+    ZeigeTAVROZustand();
+    setUngespeichert(false);
+    ende();
+}
+
+void frm_TAVRO::echtzeitZeigen(const AdapterGeraet::Echtzeit& e)
+{
+    kanalListe_->setColumnHidden(2, false);
+    for (int i = 0; i < e.texte.size() && i < kanalListe_->rowCount(); ++i) {
+        if (QTableWidgetItem* z = kanalListe_->item(i, 2))
+            z->setText(e.texte[i]);
+        else
+            kanalListe_->setItem(i, 2, new QTableWidgetItem(e.texte[i]));
+    }
+    kanalListe_->resizeColumnToContents(2);
+}
+
+int32_t frm_TAVRO::ZeigeTAVROZustand()
+{
+    if (auto* rahmen = findChild<QGroupBox*>(QStringLiteral("frm_Aufnahme")))
+        rahmen->setToolTip(aufnahme_ ? (Info_Datensaetze > 0 ? LadeText(331) : LadeText(330)) : LadeText(332));
+    return Info_Datensaetze;
+}
+
+void frm_TAVRO::LoggerStore()
+{
+    if (basisadresse_ == 0)
+        return;
+    if (const int16_t r = geraet_.LoggerStore(); r < 0)
+        meldung(FehlerText(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
 }
 
 frm_TAVRO::~frm_TAVRO() = default;
@@ -462,7 +533,24 @@ void frm_TAVRO::aktivieren()
 
 int16_t frm_TAVRO::LeseEchtzeit()
 {
-    return WAHR;
+    if (basisadresse_ == 0 || aufnahme_) {
+        ZeigeTAVROZustand();
+        return WAHR;
+    }
+    int16_t ergebnis = WAHR;
+    if (!AusleseLaeuft) {
+        const AdapterGeraet::Echtzeit e = geraet_.EchtzeitLesen(FehlerPrefix);
+        if (e.verloren != 0) {
+            // Said once: the main window's timer closes this window next.
+            meldung(LadeText(703), unterfenster_->windowTitle() + QStringLiteral(" ZM1 ") + QString::number(e.verloren),
+                    Symbol::Information, this);
+            ergebnis = FALSCH;
+        } else {
+            echtzeitZeigen(e);
+        }
+    }
+    ZeigeTAVROZustand();
+    return ergebnis;
 }
 
 void frm_TAVRO::geraetelisteFuellen()

@@ -4,6 +4,7 @@
 // shows a data set read from a file; an adapter window belongs to a
 // connected adapter.
 
+#include "AdapterGeraet.h"
 #include "Datensatz.h"
 #include "Kindfenster.h"
 
@@ -44,7 +45,8 @@ public:
     bool schliessen() override;
 
     // DatenFensterIf
-    void LoggerStore() override {}
+    void laden() override;
+    void LoggerStore() override;
     int16_t LeseEchtzeit() override;
     bool TAVRO_Recording() const override { return aufnahme_; }
     int32_t Datensaetze() const override { return daten_.Datensaetze; }
@@ -106,6 +108,10 @@ public:
     int16_t Basisadresse() const { return basisadresse_; }
     const QString& Filename() const { return daten_.Filename; }
     Datensatz& datensatz() { return daten_; }
+    AdapterGeraet& geraet() { return geraet_; }
+    QTableWidget* kanalListe() const { return kanalListe_; }
+    // Refreshes the state labels; returns the records of a running recording.
+    int32_t ZeigeTAVROZustand();
     bool ungespeichert() const;
     QTabWidget* seiten() const { return seiten_; }
     DatenTabelle* tabelle() const { return tabelle_; }
@@ -122,6 +128,8 @@ private:
     void setUngespeichert(bool ja);
     void datenZeigen();
     void geraetelisteFuellen();
+    void adapterVerbinden();
+    void echtzeitZeigen(const AdapterGeraet::Echtzeit& e);
     void anordnen(bool nebeneinander);
     void fensterlisteZeigen();
     void vorlageAendernGeklickt();
@@ -130,6 +138,8 @@ private:
     int16_t slot_;
     int16_t basisadresse_;
     Datensatz daten_;
+    AdapterGeraet geraet_;
+    int32_t Info_Datensaetze = 0;
     bool aufnahme_ = false;
     bool geschlossen_ = false;
     QString tempPfad_;

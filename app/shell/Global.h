@@ -2,7 +2,9 @@
 // Program-wide state. Everything runs on the user-interface thread; flags are
 // 16-bit with true stored as -1.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace ardanis {
@@ -36,6 +38,10 @@ inline int16_t DialogOk = FALSCH;
 // Adapter search state.
 inline int16_t AdapterVerbunden = FALSCH;
 inline int16_t AdapterAnzahl = 0;
+// Bus address and text (ID as eight hex digits, a blank, the type name) of
+// each adapter found by the last search.
+inline QList<int16_t> AdapterAdressen;
+inline QStringList AdapterTexte;
 
 // "V" + major + "." + minor + revision of the program, e.g. "V1.04".
 inline QString ProgVersion;

@@ -34,6 +34,9 @@ public:
 
 class DatenFensterIf : public KindFenster {
 public:
+    // The load step, once the main window has entered the window in its
+    // table and given it its caption.
+    virtual void laden() {}
     virtual void LoggerStore() = 0;
     // Live readings; true (-1) when the adapter answered.
     virtual int16_t LeseEchtzeit() = 0;

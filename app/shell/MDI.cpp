@@ -411,6 +411,7 @@ int16_t MDI::NeuesDatenFenster(const QString& datei, int16_t basisadresse)
         w->setWindowTitle(titel);
         w->show();
     }
+    f->laden();
     return slot;
 }
 

@@ -446,6 +446,10 @@ TEST_F(DatenfensterTest, CommentTemplatesLoadOnRequestAndAfterAReadout)
 
     mdi->NeuesDatenFenster("Adapter", 1);
     frm_TAVRO* f = fenster(1);
+    // No bus here: setting the clock and reading the channels report the
+    // missing line; the page is there all the same.
+    ASSERT_EQ(prompts.meldungen().size(), 2);
+    prompts.leeren();
     // An adapter window offers the options, not yet the load button.
     EXPECT_FALSE(f->automatisch()->isHidden());
     EXPECT_TRUE(f->ueberschreiben()->isHidden());
