@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "Sprache.h"
 #include "frm_ConfigCom.h"
+#include "frm_TAVROOeffnen.h"
 
 #include <cstring>
 
@@ -199,6 +200,7 @@ void busAnbinden()
     a.busSchliessen = [] { KNCloseCom(); };
     a.zusaetzlicheVerzoegerungSetzen = [](int16_t ms) { SetAdditionalDelay(ms); };
     a.schnittstellenDialog = [] { frm_ConfigCom::zeigen(); };
+    a.verbindenDialog = [] { frm_TAVROOeffnen::zeigen(); };
 }
 
 } // namespace ardanis

@@ -1,0 +1,213 @@
+#include "frm_TAVROOeffnen.h"
+
+#include "AdapterGeraet.h"
+#include "Global.h"
+#include "Kindfenster.h"
+#include "KOMNET_Deklarationen.h"
+#include "MDI.h"
+#include "Prompts.h"
+#include "Sprache.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ardanis {
+
+namespace {
+
+void box(const QString& text, const QString& titel, Symbol s, QWidget* eltern)
+{
+    Meldung m;
+    m.text = text;
+    m.titel = titel;
+    m.symbol = s;
+    prompts().meldung(m, eltern);
+}
+
+QString adapterText(int32_t id)
+{
+    return QStringLiteral("%1").arg(uint32_t(id), 8, 16, QChar(u'0')).toUpper() + u' ' + TypText(id);
+}
+
+} // namespace
+
+frm_TAVROOeffnen::frm_TAVROOeffnen(QWidget* eltern) : QDialog(eltern)
+{
+    setObjectName(QStringLiteral("frm_TAVROOeffnen"));
+    VerbindenDialogOffen = WAHR;
+    setWindowTitle(LadeText(3));
+    auto* layout = new QVBoxLayout(this);
+    warten_ = new QLabel(this);
+    warten_->hide();
+    layout->addWidget(warten_);
+    liste_ = new QVBoxLayout;
+    layout->addLayout(liste_);
+    auto* knoepfe = new QHBoxLayout;
+    suche_ = new QPushButton(LadeText(219), this);
+    ok_ = new QPushButton(LadeText(200), this);
+    abbrechen_ = new QPushButton(LadeText(201), this);
+    ok_->setDefault(true);
+    knoepfe->addWidget(suche_);
+    knoepfe->addStretch();
+    knoepfe->addWidget(ok_);
+    knoepfe->addWidget(abbrechen_);
+    layout->addLayout(knoepfe);
+    connect(suche_, &QPushButton::clicked, this, [this] {
+        AdapterSuchen();
+        listeZeigen();
+    });
+    connect(ok_, &QPushButton::clicked, this, &frm_TAVROOeffnen::okGeklickt);
+    connect(abbrechen_, &QPushButton::clicked, this, &frm_TAVROOeffnen::abbrechenGeklickt);
+}
+
+frm_TAVROOeffnen::~frm_TAVROOeffnen()
+{
+    VerbindenDialogOffen = FALSCH;
+}
+
+void frm_TAVROOeffnen::zeigen()
+{
+    frm_TAVROOeffnen dlg(hauptfenster());
+    prompts().dialog(dlg);
+}
+
+void frm_TAVROOeffnen::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!ersteAktivierung_)
+        return;
+    // Results of an earlier search are shown again without searching.
+    if (AdapterAnzahl == 0) {
+        AdapterSuchen();
+        if (AdapterAnzahl == 0) {
+            ersteAktivierung_ = false; // nothing found: the dialog closes itself
+            return;
+        }
+    }
+    listeZeigen();
+}
+
+void frm_TAVROOeffnen::AdapterSuchen()
+{
+    AdapterAnzahl = 0;
+    AdapterAdressen.clear();
+    AdapterTexte.clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    warten_->setText(LadeText(22) + QString::number(ComPort));
+    warten_->show();
+    ok_->setEnabled(false);
+    const auto ende = [this] {
+        warten_->hide();
+        QApplication::restoreOverrideCursor();
+    };
+    if (MDI* h = hauptfenster())
+        h->CheckSchnittstelle();
+    if (!AdapterVerbunden) {
+        const int16_t r = SchnittstelleOeffnen(ComPort);
+        if (r < 0) {
+            AdapterAnzahl = r;
+            ende();
+            box(LadeText(718) + QStringLiteral(": ") + FehlerText(r), windowTitle(), Symbol::Fehler, this);
+            return;
+        }
+    }
+    double w = 0;
+    int32_t id = 0;
+    const int16_t r = KNTransmit(1, 12, w, id);
+    if (r != -23 && istAdapter(id)) {
+        AdapterAnzahl = 1;
+        AdapterAdressen = {1};
+        AdapterTexte = {adapterText(id)};
+        ok_->setEnabled(true);
+        AdapterVerbunden = WAHR;
+        ende();
+        ok_->setFocus();
+        return;
+    }
+    ende();
+    box(LadeText(710), windowTitle(), Symbol::Information, this);
+    KNCloseCom();
+    QTimer::singleShot(0, this, &QDialog::reject);
+}
+
+void frm_TAVROOeffnen::listeZeigen()
+{
+    if (AdapterAnzahl > 0) {
+        for (QCheckBox* k : kaestchen_) {
+            liste_->removeWidget(k);
+            delete k;
+        }
+        kaestchen_.clear();
+        for (int j = 0; j < AdapterAnzahl; ++j) {
+            auto* k = new QCheckBox(AdapterTexte.value(j), this);
+            k->setObjectName(QStringLiteral("chk_Adapter%1").arg(j + 1));
+            k->setChecked(j == 0);
+            liste_->addWidget(k);
+            kaestchen_ << k;
+        }
+        adjustSize();
+    }
+    ersteAktivierung_ = false;
+}
+
+void frm_TAVROOeffnen::okGeklickt()
+{
+    hide();
+    QApplication::processEvents();
+    MDI* h = hauptfenster();
+    for (int j = 0; j < kaestchen_.size() && h; ++j) {
+        if (!kaestchen_[j]->isChecked())
+            continue;
+        const int16_t adresse = AdapterAdressen.value(j);
+        // An adapter that is shown already gets its window focused.
+        bool gezeigt = false;
+        const auto& t = h->tabellen();
+        for (int i = 1; i <= t.letzterDatenSlot(); ++i)
+            if (t.datenSlotBelegt(i) && t.DatenFensterStatus[std::size_t(i)].Basisadresse == adresse && t.DatenFenster[std::size_t(i)]) {
+                h->mdiBereich()->setActiveSubWindow(t.DatenFenster[std::size_t(i)]->unterfenster());
+                gezeigt = true;
+            }
+        if (gezeigt)
+            continue;
+        h->CheckSchnittstelle();
+        if (!AdapterVerbunden) {
+            const int16_t r = SchnittstelleOeffnen(ComPort);
+            if (r < 0) {
+                box(LadeText(718) + QStringLiteral(": ") + FehlerText(r), kProduktname, Symbol::Fehler, this);
+                break;
+            }
+            AdapterVerbunden = WAHR;
+        }
+        double w = 0;
+        int32_t id = 0;
+        const int16_t r = KNTransmit(adresse, 12, w, id);
+        if (r == -23 || r == -22) {
+            box(LadeText(729) + QStringLiteral(": ") + AdapterTexte.value(j), kProduktname, Symbol::Information, this);
+        } else if (r < 0) {
+            box(AdapterTexte.value(j) + QStringLiteral(": ") + FehlerText(r), kProduktname, Symbol::Information, this);
+        } else {
+            AdapterTexte[j] = adapterText(id);
+            h->NeuesDatenFenster(AdapterTexte[j], adresse);
+        }
+    }
+    VerbindenDialogOffen = FALSCH;
+    if (h)
+        h->CheckSchnittstelle();
+    accept();
+}
+
+void frm_TAVROOeffnen::abbrechenGeklickt()
+{
+    if (MDI* h = hauptfenster())
+        h->CheckSchnittstelle();
+    reject();
+}
+
+} // namespace ardanis
