@@ -177,6 +177,9 @@ Antwort Adapter::antwort(const Anfrage& a, int kanal)
         if (datenausgabe_) {
             r.ergebnis = ergebnis::AufnahmeLaeuft;
             r.nummer = einheit_;
+        } else if (einheitGesperrt_) {
+            r.ergebnis = ergebnis::NichtUnterstuetzt;
+            r.nummer = einheit_;
         } else if (const EinheitInfo* neu = einheit(a.nummer)) {
             // The offset is kept as the same pressure in the new unit.
             offset_ = runden(offset_ / ei->proHpa * neu->proHpa, neu->dezimalen);

@@ -52,6 +52,8 @@ public:
     void setSonderwert(int kanal, double code) { sonderwert_.at(std::size_t(kanal - 1)) = code; }
     // The display minimum of every channel is a special value (answer -36).
     void setMinimumSonderwert(bool ja) { minimumSonderwert_ = ja; }
+    // Unit changes are refused with -38 (the adapter keeps its unit).
+    void setEinheitGesperrt(bool ja) { einheitGesperrt_ = ja; }
 
     // State visible to tests.
     int32_t einheitCode() const { return einheit_; }
@@ -91,6 +93,7 @@ private:
     int32_t schwellen_[4] = {0, 0, 0, 0};
     std::array<double, 4> sonderwert_ {0, 0, 0, 0};
     bool minimumSonderwert_ = false;
+    bool einheitGesperrt_ = false;
     // Running statistics of the filtered pressure (hPa).
     double gefiltert_ = 0, mittel_ = 0, minimum_ = 0, maximum_ = 0;
     long messungen_ = 0;

@@ -3,6 +3,7 @@
 #include "Anbindungen.h"
 #include "CodePage.h"
 #include "DatenTabelle.h"
+#include "EinstellungsSeite.h"
 #include "Einstellungen.h"
 #include "Fortschritt.h"
 #include "Global.h"
@@ -131,6 +132,7 @@ void frm_TAVRO::adapterVerbinden()
     daten_.P_LoggerTyp = geraet_.P_LoggerTyp;
     geraetelisteFuellen();
     echtzeitZeigen(geraet_.EchtzeitLesen(FehlerPrefix));
+    einstellungen_->anzeigen();
     f.setWert(100);
     ZeigeTAVROZustand();
     setUngespeichert(false);
@@ -154,6 +156,12 @@ int32_t frm_TAVRO::ZeigeTAVROZustand()
     if (auto* rahmen = findChild<QGroupBox*>(QStringLiteral("frm_Aufnahme")))
         rahmen->setToolTip(aufnahme_ ? (Info_Datensaetze > 0 ? LadeText(331) : LadeText(330)) : LadeText(332));
     return Info_Datensaetze;
+}
+
+void frm_TAVRO::setTAVRO_Recording(bool ja)
+{
+    aufnahme_ = ja;
+    einstellungen_->setAufnahme(ja);
 }
 
 void frm_TAVRO::LoggerStore()
@@ -288,7 +296,8 @@ void frm_TAVRO::seitenAnlegen()
     seiten_->addTab(kommentarSeite, QString());
 
     // Page 3: channel settings of an adapter.
-    seiten_->addTab(new QWidget, QString());
+    einstellungen_ = new EinstellungsSeite(geraet_, [this] { return unterfenster_->windowTitle(); });
+    seiten_->addTab(einstellungen_, QString());
 }
 
 void frm_TAVRO::menuesAnlegen()
@@ -461,6 +470,7 @@ void frm_TAVRO::Beschriftungen()
     beschriftungen_[3]->setText(LadeText(905));
     if (auto* rahmen = findChild<QGroupBox*>(QStringLiteral("frm_Aufnahme")))
         rahmen->setTitle(LadeText(939));
+    einstellungen_->Beschriftungen();
     vorlageRahmen_->setTitle(LadeText(604));
     vorlageAendern_->setText(LadeText(612));
     vorlageLaden_->setText(LadeText(608));
@@ -677,7 +687,7 @@ bool frm_TAVRO::DateiSpeichernTAVRO()
     tempDatei_.reset();
     QFile::remove(tempPfad_);
     auto datei = std::make_unique<QFile>(tempPfad_);
-    aufnahme_ = true;
+    setTAVRO_Recording(true);
     daten_.FileTimebase = 3;
     const QByteArray kopf = umdAufnahmeKopf(daten_, leseOptionen());
     if (!datei->open(QIODevice::ReadWrite) || datei->write(kopf) != kopf.size()) {

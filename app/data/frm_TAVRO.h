@@ -26,6 +26,7 @@ class QTableWidget;
 namespace ardanis {
 
 class DatenTabelle;
+class EinstellungsSeite;
 class MDI;
 
 class frm_TAVRO : public QWidget, public DatenFensterIf {
@@ -64,7 +65,8 @@ public:
     bool DateiSpeichernTAVRO();
     QFile* tempDatei() const { return tempDatei_.get(); }
     const QString& TempPfad() const { return tempPfad_; }
-    void setTAVRO_Recording(bool ja) { aufnahme_ = ja; }
+    // Setting it enables the channel settings exactly when no recording runs.
+    void setTAVRO_Recording(bool ja);
 
     // Replaces the comment by the template named in the path field.
     void VorlageLaden();
@@ -110,6 +112,7 @@ public:
     Datensatz& datensatz() { return daten_; }
     AdapterGeraet& geraet() { return geraet_; }
     QTableWidget* kanalListe() const { return kanalListe_; }
+    EinstellungsSeite* einstellungen() const { return einstellungen_; }
     // Refreshes the state labels; returns the records of a running recording.
     int32_t ZeigeTAVROZustand();
     bool ungespeichert() const;
@@ -153,6 +156,7 @@ private:
     QLabel* letzterWert_ = nullptr;
     QList<QLabel*> beschriftungen_;
     DatenTabelle* tabelle_ = nullptr;
+    EinstellungsSeite* einstellungen_ = nullptr;
     QPlainTextEdit* kommentar_ = nullptr;
     QLineEdit* vorlagePfad_ = nullptr;
     QPushButton* vorlageAendern_ = nullptr;

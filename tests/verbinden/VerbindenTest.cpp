@@ -7,12 +7,17 @@
 #include "ScriptedPrompts.h"
 #include "Simulator.h"
 #include "TestUmgebung.h"
+#include "EinstellungsSeite.h"
+#include "Sprache.h"
 #include "frm_TAVRO.h"
 #include "frm_TAVROOeffnen.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -174,4 +179,67 @@ TEST_F(VerbindenTest, ClockAndStoreReachTheAdapter)
     f->LoggerStore();
     EXPECT_EQ(sim.mitAdapter([](sim::Adapter& a) { return a.speicherungen(); }), 2);
     EXPECT_TRUE(prompts.meldungen().isEmpty());
+}
+
+TEST_F(VerbindenTest, ChannelSettingsGoToTheAdapterAndShowWhatItTook)
+{
+    simulatorStarten();
+    verbinden();
+    frm_TAVRO* f = fenster(1);
+    ASSERT_NE(f, nullptr);
+    EinstellungsSeite* s = f->einstellungen();
+    EXPECT_EQ(s->einheit()->count(), 10);
+    EXPECT_EQ(s->einheit()->currentText(), "hPa");
+    EXPECT_EQ(s->tiefpass()->text(), "0.00");
+    const auto eingeben = [](QLineEdit* e, const QString& text) {
+        e->setText(text);
+        emit e->editingFinished();
+    };
+
+    // Offset as the adapter took it (rounded to its decimals).
+    eingeben(s->offset(), "1.23456");
+    EXPECT_EQ(s->offset()->text(), "1.2");
+    EXPECT_EQ(sim.mitAdapter([](sim::Adapter& a) { return a.offset(); }), 1.2);
+    // Filter 2.5 goes out as 250 and reads 2.50.
+    eingeben(s->tiefpass(), "2.5");
+    EXPECT_EQ(sim.mitAdapter([](sim::Adapter& a) { return a.tiefpass100(); }), 250);
+    EXPECT_EQ(s->tiefpass()->text(), "2.50");
+    // Letters: 714 and the remembered value comes back.
+    eingeben(s->tiefpass(), "abc");
+    EXPECT_EQ(prompts.meldungen().back().text, "Invalid Number!");
+    EXPECT_EQ(s->tiefpass()->text(), "2.50");
+    // Scale beyond what the adapter takes: 704 and its value.
+    eingeben(s->skalierung(), "5");
+    EXPECT_EQ(prompts.meldungen().back().text, LadeText(704));
+    EXPECT_EQ(s->skalierung()->text(), "2.000");
+
+    // Altitude: the option switches the correction on and shows the field.
+    s->option(1)->click();
+    EXPECT_TRUE(sim.mitAdapter([](sim::Adapter& a) { return a.hoehenkorrektur(); }));
+    EXPECT_FALSE(s->hoehe()->isHidden());
+    eingeben(s->hoehe(), "40000");
+    EXPECT_EQ(prompts.meldungen().back().text, "Invalid Number!");
+    EXPECT_EQ(s->hoehe()->text(), "0");
+    eingeben(s->hoehe(), "350");
+    EXPECT_EQ(sim.mitAdapter([](sim::Adapter& a) { return a.hoehe(); }), 350);
+
+    // A new unit re-reads ranges and decimals.
+    s->einheit()->setCurrentIndex(1); // bar
+    emit s->einheit()->activated(1);
+    EXPECT_EQ(f->geraet().AktuelleEinheit, 19);
+    EXPECT_EQ(f->geraet().kanaele[0].Dezimalstellen, 4);
+    EXPECT_EQ(f->geraet().Messbereich(1), "0.0000...2.0000 bar");
+    EXPECT_EQ(s->offsetEinheit()->text(), "bar");
+    // A unit the adapter refuses: 705 and the list shows the unit it kept.
+    sim.mitAdapter([](sim::Adapter& a) { a.setEinheitGesperrt(true); });
+    s->einheit()->setCurrentIndex(3);
+    emit s->einheit()->activated(3);
+    EXPECT_EQ(prompts.meldungen().back().text, "The entered value could not be changed");
+    EXPECT_EQ(s->einheit()->currentText(), "bar");
+
+    // While a recording runs nothing can be changed.
+    f->setTAVRO_Recording(true);
+    EXPECT_FALSE(s->offset()->isEnabled());
+    f->setTAVRO_Recording(false);
+    EXPECT_TRUE(s->offset()->isEnabled());
 }
