@@ -8,6 +8,7 @@
 #include "Fortschritt.h"
 #include "Global.h"
 #include "KOMNET_Deklarationen.h"
+#include "TAVRO_Deklarationen.h"
 #include "LaufzeitFehler.h"
 #include "MDI.h"
 #include "Pfade.h"
@@ -162,6 +163,23 @@ void frm_TAVRO::setTAVRO_Recording(bool ja)
 {
     aufnahme_ = ja;
     einstellungen_->setAufnahme(ja);
+}
+
+int16_t frm_TAVRO::TAVRO_Stoppen()
+{
+    double werte[5] = {};
+    int32_t dezimalen = 0;
+    const int16_t r = TAVRO_Transmit(3, werte, dezimalen);
+    if (r < 0) {
+        meldung(FehlerText(r), unterfenster_->windowTitle() + QStringLiteral(" _manuell Stopp"), Symbol::Fehler, this);
+        setTAVRO_Recording(false);
+        stoppGesendet_ = false;
+        ZeigeTAVROZustand();
+        return 0;
+    }
+    stoppGesendet_ = true;
+    ZeigeTAVROZustand();
+    return WAHR;
 }
 
 void frm_TAVRO::LoggerStore()

@@ -48,6 +48,8 @@ public:
     // DatenFensterIf
     void laden() override;
     void LoggerStore() override;
+    int16_t TAVRO_Stoppen() override;
+    bool StoppGesendet() const { return stoppGesendet_; }
     int16_t LeseEchtzeit() override;
     bool TAVRO_Recording() const override { return aufnahme_; }
     int32_t Datensaetze() const override { return daten_.Datensaetze; }
@@ -144,6 +146,7 @@ private:
     AdapterGeraet geraet_;
     int32_t Info_Datensaetze = 0;
     bool aufnahme_ = false;
+    bool stoppGesendet_ = false;
     bool geschlossen_ = false;
     QString tempPfad_;
     std::unique_ptr<QFile> tempDatei_;

@@ -7,6 +7,7 @@
 #include "Sprache.h"
 #include "frm_ConfigCom.h"
 #include "frm_TAVROOeffnen.h"
+#include "frm_TAVROStoppen.h"
 
 #include <cstring>
 
@@ -201,6 +202,11 @@ void busAnbinden()
     a.zusaetzlicheVerzoegerungSetzen = [](int16_t ms) { SetAdditionalDelay(ms); };
     a.schnittstellenDialog = [] { frm_ConfigCom::zeigen(); };
     a.verbindenDialog = [] { frm_TAVROOeffnen::zeigen(); };
+    a.stoppDialog = [] { frm_TAVROStoppen::zeigen(); };
+    a.dialogeEntladen = [] {
+        if (frm_TAVROStoppen* d = frm_TAVROStoppen::offen())
+            delete d;
+    };
 }
 
 } // namespace ardanis

@@ -41,6 +41,8 @@ public:
     // Live readings; true (-1) when the adapter answered.
     virtual int16_t LeseEchtzeit() = 0;
     virtual bool TAVRO_Recording() const = 0;
+    // Sends the stop command on the fast link; -1 when it went out, else 0.
+    virtual int16_t TAVRO_Stoppen() { return 0; }
     virtual int32_t Datensaetze() const = 0;
 };
 

@@ -11,6 +11,9 @@
 #include "Sprache.h"
 #include "frm_TAVRO.h"
 #include "frm_TAVROOeffnen.h"
+#include "frm_TAVROStoppen.h"
+#include "TAVRO_Deklarationen.h"
+#include <QAction>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -242,4 +245,53 @@ TEST_F(VerbindenTest, ChannelSettingsGoToTheAdapterAndShowWhatItTook)
     EXPECT_FALSE(s->offset()->isEnabled());
     f->setTAVRO_Recording(false);
     EXPECT_TRUE(s->offset()->isEnabled());
+}
+
+TEST_F(VerbindenTest, StopDialogClosesItselfWithoutARecordingAndStopsTheFirstOneThatRecords)
+{
+    simulatorStarten();
+    verbinden();
+    frm_TAVRO* f = fenster(1);
+    ASSERT_NE(f, nullptr);
+
+    // Nothing records: the dialog closes itself on activation.
+    mdi->toolbarKnopf(8)->setEnabled(true);
+    mdi->toolbarKnopf(8)->trigger();
+    ASSERT_NE(frm_TAVROStoppen::offen(), nullptr);
+    EXPECT_TRUE(StoppDialogGeladen);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frm_TAVROStoppen::offen(), nullptr);
+    EXPECT_FALSE(StoppDialogGeladen);
+    EXPECT_FALSE(StoppDialogAktiv);
+
+    // A recording without an open fast link: the stop fails with -22 and
+    // the window no longer counts as recording.
+    f->setTAVRO_Recording(true);
+    frm_TAVROStoppen::zeigen();
+    QCoreApplication::processEvents();
+    ASSERT_NE(frm_TAVROStoppen::offen(), nullptr);
+    EXPECT_TRUE(StoppDialogAktiv);
+    EXPECT_EQ(frm_TAVROStoppen::offen()->gewaehlterSlot(), 1);
+    frm_TAVROStoppen::offen()->jaKnopf()->click();
+    ASSERT_FALSE(prompts.meldungen().isEmpty());
+    EXPECT_TRUE(prompts.meldungen().back().titel.endsWith(" _manuell Stopp"));
+    EXPECT_TRUE(prompts.meldungen().back().text.startsWith("Error -22: "));
+    EXPECT_FALSE(f->TAVRO_Recording());
+
+    // With the adapter streaming and the fast link open the command byte reaches it.
+    int32_t eins = 1;
+    ASSERT_EQ(ParameterSchreiben(1, 100, eins), 0);
+    ASSERT_EQ(KNCloseCom(), 0);
+    ASSERT_GT(TAVRO_OpenCom(2), 0);
+    f->setTAVRO_Recording(true);
+    frm_TAVROStoppen::zeigen();
+    QCoreApplication::processEvents();
+    frm_TAVROStoppen::offen()->jaKnopf()->click();
+    for (int i = 0; i < 100 && sim.stoppBefehle() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(sim.stoppBefehle(), 1);
+    EXPECT_TRUE(f->StoppGesendet());
+    EXPECT_EQ(TAVRO_CloseCom(), 0);
+    f->setTAVRO_Recording(false);
 }
