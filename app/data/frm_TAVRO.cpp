@@ -2,6 +2,7 @@
 
 #include "Anbindungen.h"
 #include "CodePage.h"
+#include "Datum.h"
 #include "DatenTabelle.h"
 #include "EinstellungsSeite.h"
 #include "Einstellungen.h"
@@ -154,14 +155,19 @@ void frm_TAVRO::echtzeitZeigen(const AdapterGeraet::Echtzeit& e)
 
 int32_t frm_TAVRO::ZeigeTAVROZustand()
 {
-    if (auto* rahmen = findChild<QGroupBox*>(QStringLiteral("frm_Aufnahme")))
-        rahmen->setToolTip(aufnahme_ ? (Info_Datensaetze > 0 ? LadeText(331) : LadeText(330)) : LadeText(332));
-    return Info_Datensaetze;
+    if (!geraet_.kanaele.empty()) {
+        zustand_.dezimalstellen = geraet_.kanaele.front().Dezimalstellen;
+        zustand_.einheit = geraet_.kanaele.front().Einheit;
+    }
+    const ZustandsTexte t = zustandsTexte(zustand_, datumAusDateTime(QDateTime::currentDateTime()));
+    zustand1_->setText(t.zustand);
+    zustand2_->setText(QString(t.bedingung).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    return zustand_.Info_Datensaetze;
 }
 
 void frm_TAVRO::setTAVRO_Recording(bool ja)
 {
-    aufnahme_ = ja;
+    zustand_.TAVRO_Recording = ja;
     einstellungen_->setAufnahme(ja);
 }
 
@@ -173,11 +179,11 @@ int16_t frm_TAVRO::TAVRO_Stoppen()
     if (r < 0) {
         meldung(FehlerText(r), unterfenster_->windowTitle() + QStringLiteral(" _manuell Stopp"), Symbol::Fehler, this);
         setTAVRO_Recording(false);
-        stoppGesendet_ = false;
+        zustand_.StoppGesendet = false;
         ZeigeTAVROZustand();
         return 0;
     }
-    stoppGesendet_ = true;
+    zustand_.StoppGesendet = true;
     ZeigeTAVROZustand();
     return WAHR;
 }
@@ -226,6 +232,13 @@ void frm_TAVRO::seitenAnlegen()
     g->addWidget(kanalListe_);
     auto* aufnahme = new QGroupBox;
     aufnahme->setObjectName(QStringLiteral("frm_Aufnahme"));
+    auto* a = new QVBoxLayout(aufnahme);
+    zustand1_ = new QLabel;
+    zustand1_->setObjectName(QStringLiteral("lbl_Zustand1"));
+    zustand2_ = new QLabel;
+    zustand2_->setObjectName(QStringLiteral("lbl_Zustand2"));
+    a->addWidget(zustand1_);
+    a->addWidget(zustand2_);
     g->addWidget(aufnahme);
     g->addStretch();
     seiten_->addTab(geraet, QString());
@@ -561,7 +574,7 @@ void frm_TAVRO::aktivieren()
 
 int16_t frm_TAVRO::LeseEchtzeit()
 {
-    if (basisadresse_ == 0 || aufnahme_) {
+    if (basisadresse_ == 0 || zustand_.TAVRO_Recording) {
         ZeigeTAVROZustand();
         return WAHR;
     }
@@ -841,7 +854,7 @@ bool frm_TAVRO::schliessen()
             tempLoeschen();
         }
     }
-    if (aufnahme_) {
+    if (zustand_.TAVRO_Recording) {
         meldung(LadeText(736), unterfenster_->windowTitle(), Symbol::Warnung, this);
         return false;
     }

@@ -5,6 +5,7 @@
 // connected adapter.
 
 #include "AdapterGeraet.h"
+#include "AufnahmeZustand.h"
 #include "Datensatz.h"
 #include "Kindfenster.h"
 
@@ -49,9 +50,12 @@ public:
     void laden() override;
     void LoggerStore() override;
     int16_t TAVRO_Stoppen() override;
-    bool StoppGesendet() const { return stoppGesendet_; }
+    bool StoppGesendet() const { return zustand_.StoppGesendet; }
+    // Recording settings and state of an adapter window.
+    AufnahmeZustand& aufnahmeZustand() { return zustand_; }
+    QLabel* zustandLabel(int i) const { return i == 1 ? zustand1_ : zustand2_; }
     int16_t LeseEchtzeit() override;
-    bool TAVRO_Recording() const override { return aufnahme_; }
+    bool TAVRO_Recording() const override { return zustand_.TAVRO_Recording; }
     int32_t Datensaetze() const override { return daten_.Datensaetze; }
 
     // Reads a file into the data set; false when nothing was read. A read
@@ -144,9 +148,9 @@ private:
     int16_t basisadresse_;
     Datensatz daten_;
     AdapterGeraet geraet_;
-    int32_t Info_Datensaetze = 0;
-    bool aufnahme_ = false;
-    bool stoppGesendet_ = false;
+    AufnahmeZustand zustand_;
+    QLabel* zustand1_ = nullptr;
+    QLabel* zustand2_ = nullptr;
     bool geschlossen_ = false;
     QString tempPfad_;
     std::unique_ptr<QFile> tempDatei_;

@@ -7,6 +7,7 @@
 #include "ScriptedPrompts.h"
 #include "Simulator.h"
 #include "TestUmgebung.h"
+#include "AufnahmeZustand.h"
 #include "EinstellungsSeite.h"
 #include "Sprache.h"
 #include "frm_TAVRO.h"
@@ -293,5 +294,22 @@ TEST_F(VerbindenTest, StopDialogClosesItselfWithoutARecordingAndStopsTheFirstOne
     EXPECT_EQ(sim.stoppBefehle(), 1);
     EXPECT_TRUE(f->StoppGesendet());
     EXPECT_EQ(TAVRO_CloseCom(), 0);
+    f->setTAVRO_Recording(false);
+}
+
+TEST_F(VerbindenTest, StateLabelsOfAConnectedAdapter)
+{
+    simulatorStarten();
+    verbinden();
+    frm_TAVRO* f = fenster(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->zustandLabel(1)->text(), "not active");
+    AufnahmeZustand& z = f->aufnahmeZustand();
+    z.TAVRO_Start = 1;
+    z.TAVRO_Schwelle[0] = 1015;
+    f->setTAVRO_Recording(true);
+    EXPECT_EQ(f->ZeigeTAVROZustand(), 0);
+    EXPECT_EQ(f->zustandLabel(1)->text(), "waits for data");
+    EXPECT_EQ(f->zustandLabel(2)->text(), "start if measured value >= 1015.0 hPa");
     f->setTAVRO_Recording(false);
 }
