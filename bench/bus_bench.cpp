@@ -3,6 +3,7 @@
 // identification of a four-channel adapter (the calls a connecting data
 // window makes) with the simulator taking as long as the 4800-baud line.
 
+#include "AdapterGeraet.h"
 #include "Global.h"
 #include "KOMNET_Deklarationen.h"
 #include "Simulator.h"
@@ -89,6 +90,40 @@ void BM_IdentifikationGedrosselt(benchmark::State& state)
     KNCloseCom();
 }
 BENCHMARK(BM_IdentifikationGedrosselt)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What a data window does when it connects to a four-channel adapter, and
+// the bus time of one polling tick (live values of four channels), both at
+// 4800 baud.
+void BM_VerbindenGedrosselt(benchmark::State& state)
+{
+    sim::Simulator s;
+    starten(s, true);
+    for (auto _ : state) {
+        AdapterGeraet g;
+        g.Basisadresse = 1;
+        g.Clocksetzen();
+        g.kanalzahlLesen();
+        if (!g.Identifizieren().schritt.isEmpty())
+            state.SkipWithError("identification failed");
+        benchmark::DoNotOptimize(g.EchtzeitLesen(QString()));
+    }
+    KNCloseCom();
+}
+BENCHMARK(BM_VerbindenGedrosselt)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TimerTickGedrosselt(benchmark::State& state)
+{
+    sim::Simulator s;
+    starten(s, true);
+    AdapterGeraet g;
+    g.Basisadresse = 1;
+    g.kanalzahlLesen();
+    g.Identifizieren();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g.EchtzeitLesen(QString()));
+    KNCloseCom();
+}
+BENCHMARK(BM_TimerTickGedrosselt)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

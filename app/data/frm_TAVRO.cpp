@@ -40,6 +40,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace ardanis {
 
@@ -239,6 +240,16 @@ void frm_TAVRO::seitenAnlegen()
     zustand2_->setObjectName(QStringLiteral("lbl_Zustand2"));
     a->addWidget(zustand1_);
     a->addWidget(zustand2_);
+    auto* zahlen = new QGridLayout;
+    for (int i = 0; i < 3; ++i) {
+        auto* titel = new QLabel;
+        beschriftungen_ << titel;
+        aufnahmeLabels_[i] = new QLabel;
+        aufnahmeLabels_[i]->setObjectName(QStringLiteral("lbl_Aufnahme%1").arg(i));
+        zahlen->addWidget(titel, i, 0);
+        zahlen->addWidget(aufnahmeLabels_[i], i, 1);
+    }
+    a->addLayout(zahlen);
     g->addWidget(aufnahme);
     g->addStretch();
     seiten_->addTab(geraet, QString());
@@ -499,6 +510,9 @@ void frm_TAVRO::Beschriftungen()
     beschriftungen_[1]->setText(LadeText(907));
     beschriftungen_[2]->setText(LadeText(904));
     beschriftungen_[3]->setText(LadeText(905));
+    beschriftungen_[4]->setText(LadeText(907));
+    beschriftungen_[5]->setText(LadeText(904));
+    beschriftungen_[6]->setText(LadeText(905));
     if (auto* rahmen = findChild<QGroupBox*>(QStringLiteral("frm_Aufnahme")))
         rahmen->setTitle(LadeText(939));
     einstellungen_->Beschriftungen();
@@ -574,7 +588,35 @@ void frm_TAVRO::aktivieren()
 
 int16_t frm_TAVRO::LeseEchtzeit()
 {
-    if (basisadresse_ == 0 || zustand_.TAVRO_Recording) {
+    if (basisadresse_ == 0) {
+        ZeigeTAVROZustand();
+        return WAHR;
+    }
+    if (zustand_.TAVRO_Recording) {
+        // While the recording streams the values come from its records.
+        const QLocale l = QLocale::system();
+        const int32_t n = zustand_.Info_Datensaetze;
+        aufnahmeLabels_[0]->setText(QString::number(n));
+        if (n > 0) {
+            const double start = zustand_.pDaten_SZ_Startzeit;
+            const double stopp = start + n * double(zustand_.pDaten_Zykluszeit) / 86400.0 / std::pow(10.0, zustand_.FileTimebase);
+            aufnahmeLabels_[1]->setText(datumText(start, l) + u' ' + zeitText(start, l));
+            aufnahmeLabels_[2]->setText(datumText(stopp, l) + u' ' + zeitText(stopp, l));
+        } else {
+            aufnahmeLabels_[1]->setText(QStringLiteral("---"));
+            aufnahmeLabels_[2]->setText(QStringLiteral("---"));
+        }
+        AdapterGeraet::Echtzeit e;
+        for (std::size_t i = 0; i < geraet_.kanaele.size() && i < 4; ++i) {
+            const double v = zustand_.Echtzeitwerte[i];
+            if (v <= 19999)
+                e.texte << geraeteFormat(v, geraet_.kanaele[i].Dezimalstellen) + u' ' + geraet_.kanaele[i].Einheit;
+            else if (v == 100000013.0 && n > 0)
+                e.texte << QStringLiteral("---");
+            else
+                e.texte << WertText(v);
+        }
+        echtzeitZeigen(e);
         ZeigeTAVROZustand();
         return WAHR;
     }
@@ -592,6 +634,12 @@ int16_t frm_TAVRO::LeseEchtzeit()
     }
     ZeigeTAVROZustand();
     return ergebnis;
+}
+
+void frm_TAVRO::setTAVRO_AusgabeSignal(int16_t signal)
+{
+    zustand_.TAVRO_AusgabeSignal = signal;
+    daten_.TAVRO_ValidData = daten_.pDaten_Zykluszeit < 5 ? signal : 0;
 }
 
 void frm_TAVRO::geraetelisteFuellen()

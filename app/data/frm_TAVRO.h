@@ -54,6 +54,15 @@ public:
     // Recording settings and state of an adapter window.
     AufnahmeZustand& aufnahmeZustand() { return zustand_; }
     QLabel* zustandLabel(int i) const { return i == 1 ? zustand1_ : zustand2_; }
+    QLabel* aufnahmeLabel(int i) const { return aufnahmeLabels_[i]; }
+
+    // Device properties read by other windows.
+    bool IsTAVRO() const { return true; }
+    bool LoggerHasData() const { return zustand_.Info_Datensaetze != 0; }
+    QString Messbereich(int kanal) const { return geraet_.Messbereich(kanal); }
+    int16_t TAVRO_AusgabeSignal() const { return zustand_.TAVRO_AusgabeSignal; }
+    // Also sets TAVRO_ValidData: the signal for fast recordings, else 0.
+    void setTAVRO_AusgabeSignal(int16_t signal);
     int16_t LeseEchtzeit() override;
     bool TAVRO_Recording() const override { return zustand_.TAVRO_Recording; }
     int32_t Datensaetze() const override { return daten_.Datensaetze; }
@@ -151,6 +160,7 @@ private:
     AufnahmeZustand zustand_;
     QLabel* zustand1_ = nullptr;
     QLabel* zustand2_ = nullptr;
+    QLabel* aufnahmeLabels_[3] = {}; // records, first, last
     bool geschlossen_ = false;
     QString tempPfad_;
     std::unique_ptr<QFile> tempDatei_;

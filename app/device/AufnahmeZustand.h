@@ -19,6 +19,9 @@ struct AufnahmeZustand {
     bool StoppZeitLaeuft = false;
     double StoppZeitBeginn = 0; // date
     bool StoppGesendet = false;
+    double pDaten_SZ_Startzeit = 0;  // start of the recording (date)
+    int32_t FileTimebase = 3;
+    double Echtzeitwerte[4] = {0, 0, 0, 0}; // last record received
     // Of channel 1, for the limits.
     int32_t dezimalstellen = 1;
     QString einheit;

@@ -1,4 +1,5 @@
 #include "Anbindungen.h"
+#include "Datum.h"
 #include "Global.h"
 #include "IniStore.h"
 #include "KNM_Datenformat.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -105,11 +107,15 @@ protected:
 TEST_F(VerbindenTest, ConnectingOpensOneWindowWithChannelsAndChangingLiveValues)
 {
     simulatorStarten();
+    // The adapter's clock is a day behind until the window sets it.
+    sim.mitAdapter([](sim::Adapter& a) { a.beantworten({1, 234, 0, a.uhrDatum() - 1.0, 0}); });
     verbinden();
     ASSERT_EQ(mdi->mdiBereich()->subWindowList().size(), 1);
     frm_TAVRO* f = fenster(1);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(mdi->tabellen().DatenFensterStatus[1].Basisadresse, 1);
+    const double jetzt = datumAusDateTime(QDateTime::currentDateTime());
+    EXPECT_NEAR(sim.mitAdapter([](sim::Adapter& a) { return a.uhrDatum(); }), jetzt, 5.0 / 86400);
     EXPECT_EQ(f->unterfenster()->windowTitle(), "38001234 TAVRO-P USB pressure adapter");
     EXPECT_TRUE(AdapterVerbunden);
     EXPECT_EQ(mdi->KRV_Aktiv, 1);
@@ -120,7 +126,6 @@ TEST_F(VerbindenTest, ConnectingOpensOneWindowWithChannelsAndChangingLiveValues)
     EXPECT_TRUE(liste->item(0, 2)->text().endsWith(" hPa"));
     EXPECT_EQ(f->geraet().Messbereich(1), "0.0...2000.0 hPa");
     EXPECT_TRUE(prompts.meldungen().isEmpty());
-    EXPECT_GE(sim.mitAdapter([](sim::Adapter& a) { return a.uhrDatum(); }), 46000.0); // the clock was set
 
     // The timer keeps the values current.
     const QString erster = liste->item(0, 2)->text();
@@ -311,5 +316,23 @@ TEST_F(VerbindenTest, StateLabelsOfAConnectedAdapter)
     EXPECT_EQ(f->ZeigeTAVROZustand(), 0);
     EXPECT_EQ(f->zustandLabel(1)->text(), "waits for data");
     EXPECT_EQ(f->zustandLabel(2)->text(), "start if measured value >= 1015.0 hPa");
+    EXPECT_EQ(f->LeseEchtzeit(), WAHR);
+    EXPECT_EQ(f->aufnahmeLabel(1)->text(), "---");
+
+    // Records arrive: the values of the last record, a missing one as "---".
+    z.Info_Datensaetze = 5;
+    z.pDaten_SZ_Startzeit = 46000.5;
+    z.Echtzeitwerte[0] = 1013.2;
+    z.Echtzeitwerte[1] = 100000013.0;
+    z.Echtzeitwerte[2] = 100000000.0;
+    const long anfragen = sim.anfragen();
+    EXPECT_EQ(f->LeseEchtzeit(), WAHR);
+    EXPECT_EQ(sim.anfragen(), anfragen); // no bus traffic while recording
+    EXPECT_EQ(f->aufnahmeLabel(0)->text(), "5");
+    EXPECT_EQ(f->kanalListe()->item(0, 2)->text(), "1013.2 hPa");
+    EXPECT_EQ(f->kanalListe()->item(1, 2)->text(), "---");
+    EXPECT_EQ(f->kanalListe()->item(2, 2)->text(), "over range");
+    EXPECT_EQ(f->zustandLabel(1)->text(), "recording");
+    EXPECT_TRUE(f->LoggerHasData());
     f->setTAVRO_Recording(false);
 }
