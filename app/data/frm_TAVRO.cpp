@@ -40,6 +40,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <chrono>
 #include <cmath>
 
 namespace ardanis {
@@ -685,7 +686,8 @@ bool frm_TAVRO::DateiLesen(const QString& pfad)
         return false;
     }
     Datensatz neu;
-    neu.Filename = pfad;
+    // Data read out of an adapter have no file until they are saved.
+    neu.Filename = basisadresse_ != 0 ? daten_.Filename : pfad;
     neu.Basisadresse = basisadresse_;
     neu.FileTimebase = daten_.FileTimebase;
     const UmdLesen e = umdLesen(pfad, neu, leseOptionen());
@@ -822,6 +824,212 @@ void frm_TAVRO::vorlageAendernGeklickt()
     }
     vorlageEintraege(f.readAll(), codePageFuer(SprachOffset));
     KommentarOptionenSpeichern();
+}
+
+bool frm_TAVRO::tempSchreiben(qint64 offset, const void* daten, qint64 n)
+{
+    if (!tempDatei_ || (offset >= 0 && !tempDatei_->seek(offset)))
+        return false;
+    if (offset < 0 && !tempDatei_->seek(tempDatei_->size()))
+        return false;
+    return tempDatei_->write(static_cast<const char*>(daten), n) == n;
+}
+
+int16_t frm_TAVRO::auslesenAbbrechen(int fehlerNummer)
+{
+    tempDatei_.reset();
+    if (!zustand_.StoppGesendet)
+        TAVRO_Stoppen();
+    setTAVRO_Recording(false);
+    AusleseLaeuft = FALSCH;
+    // The bus port was closed for the fast link: it is opened again so the
+    // adapter can still be reached.
+    SchnittstelleOeffnen(ComPort);
+    meldung(FehlerPrefix + QString::number(fehlerNummer) + QStringLiteral(": ") + (fehlerNummer ? fehlerBeschreibung(fehlerNummer) : QString()),
+            LadeText(6), Symbol::Fehler, this);
+    return 0;
+}
+
+int16_t frm_TAVRO::TAVRO_Datenlesen()
+{
+    using Uhr = std::chrono::steady_clock;
+    zustand_.StoppZeitLaeuft = false;
+    zustand_.StoppGesendet = false;
+    zustand1_->clear();
+    zustand2_->clear();
+    const bool schnell = zustand_.pDaten_Zykluszeit <= 4;
+    const auto zyklus = std::chrono::milliseconds(zustand_.pDaten_Zykluszeit);
+    const int16_t signal = std::clamp<int16_t>(zustand_.TAVRO_AusgabeSignal, 0, 3);
+
+    int32_t eins = 1;
+    if (const int16_t r = ParameterSchreiben(basisadresse_, 100, eins); r < 0) {
+        meldung(LadeText(872) + QString::number(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        return auslesenAbbrechen(0);
+    }
+    if (const int16_t r = KNCloseCom(); r < 0) {
+        meldung(LadeText(873) + QString::number(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        return auslesenAbbrechen(0);
+    }
+    double v[5] = {0, 0, 0, 0, 0};
+    int32_t dez = 0;
+    bool maximum = false;
+    int fehlerNummer = 0;
+    const int16_t offen = TAVRO_OpenCom(ComPort);
+    if (offen < 0) {
+        meldung(QString::number(offen), unterfenster_->windowTitle(), Symbol::Warnung, this);
+    } else {
+        AusleseLaeuft = WAHR;
+        zustand_.Info_Datensaetze = 0;
+        const auto fuellen = [this] { std::fill(std::begin(zustand_.Echtzeitwerte), std::end(zustand_.Echtzeitwerte), kFehlwert); };
+        // Waiting phase: its deadline counts as passed until the first frame came.
+        Uhr::time_point frist = Uhr::time_point::min();
+        int16_t r = 0;
+        while (true) {
+            if (!schnell) {
+                r = TAVRO_Transmit(2, v, dez);
+                if (r == -36 && v[0] == 100000018.0)
+                    std::copy(v + 1, v + 5, zustand_.Echtzeitwerte);
+                else if (r != -23)
+                    fuellen();
+            } else {
+                r = TAVRO_Transmit(1, v, dez);
+                fuellen();
+                if (!(r == -36 && v[0] == 100000017.0))
+                    zustand_.Echtzeitwerte[signal] = v[0];
+                if (r == -36 && v[0] == 100000019.0)
+                    v[1] = v[0];
+            }
+            if (r != -23)
+                frist = Uhr::now() + zyklus + std::chrono::seconds(3);
+            if (Uhr::now() > frist) {
+                meldung(LadeText(870), unterfenster_->windowTitle(), Symbol::Warnung, this);
+                r = -23;
+                break;
+            }
+            QApplication::processEvents();
+            if (!zustand_.TAVRO_Recording || (r == -36 && v[0] == 100000017.0) || (r == -36 && v[1] == 100000019.0))
+                break;
+        }
+        if (!(r == -23 || (r == -36 && v[1] == 100000019.0))) {
+            // The start marker came: the start time follows.
+            do {
+                r = TAVRO_Transmit(0, v, dez);
+                QApplication::processEvents();
+            } while (r != 0 && !(r == -36 && v[0] == 100000019.0) && zustand_.TAVRO_Recording && Uhr::now() <= frist);
+            if (r < 0) {
+                if (r == -36) {
+                    mdi_.toolbarKnopf(8)->setEnabled(false);
+                    aktion(QStringLiteral("mnu_MStop"))->setEnabled(false);
+                    setTAVRO_Recording(false);
+                } else {
+                    meldung(LadeText(733), unterfenster_->windowTitle(), Symbol::Information, this);
+                }
+            } else {
+                frist = Uhr::now() + zyklus + std::chrono::seconds(4);
+                zustand_.pDaten_SZ_Startzeit = v[0];
+                zustand_.StoppZeitBeginn = datumAusDateTime(QDateTime::currentDateTime());
+                zustand_.StoppZeitLaeuft = zustand_.TAVRO_StoppBedingung == 1;
+                if (!tempSchreiben(kOffsetStartzeit, &v[0], 8))
+                    fehlerNummer = fehler::DatentraegerVoll;
+                // Records in blocks, so that each frame costs no system call.
+                QByteArray block;
+                const auto blockSchreiben = [&] {
+                    if (block.isEmpty())
+                        return true;
+                    const bool ok = tempSchreiben(-1, block.constData(), block.size());
+                    block.clear();
+                    return ok;
+                };
+                while (fehlerNummer == 0) {
+                    const int16_t u = TAVRO_Transmit(schnell ? 1 : 2, v, dez);
+                    if (schnell)
+                        v[1] = v[0];
+                    if (u == -36 && v[0] == 100000019.0)
+                        break;
+                    if (u == 0 || u == -36) {
+                        if (u == -36 && v[1] == 100000016.0) {
+                            zustand_.StoppZeitBeginn = datumAusDateTime(QDateTime::currentDateTime());
+                            zustand_.StoppZeitLaeuft = true;
+                        } else {
+                            double satz[4] = {kFehlwert, kFehlwert, kFehlwert, kFehlwert};
+                            if (schnell)
+                                satz[signal] = v[0];
+                            else if (u == -36 && v[0] == 100000018.0)
+                                std::copy(v + 1, v + 5, satz);
+                            block.append(reinterpret_cast<const char*>(satz), sizeof satz);
+                            std::copy(satz, satz + 4, zustand_.Echtzeitwerte);
+                            ++zustand_.Info_Datensaetze;
+                            frist = Uhr::now() + zyklus + std::chrono::seconds(3);
+                            if (zustand_.Info_Datensaetze > 10000000) {
+                                TAVRO_Stoppen();
+                                maximum = true;
+                            }
+                            if (block.size() >= (1 << 16) && !blockSchreiben())
+                                fehlerNummer = fehler::DatentraegerVoll;
+                        }
+                    }
+                    if (Uhr::now() > frist) {
+                        if (!zustand_.StoppGesendet) {
+                            meldung(LadeText(871), unterfenster_->windowTitle(), Symbol::Warnung, this);
+                            TAVRO_Stoppen();
+                        }
+                        break;
+                    }
+                    QApplication::processEvents();
+                }
+                if (fehlerNummer == 0 && !blockSchreiben())
+                    fehlerNummer = fehler::DatentraegerVoll;
+                mdi_.toolbarKnopf(8)->setEnabled(false);
+                aktion(QStringLiteral("mnu_MStop"))->setEnabled(false);
+            }
+            int32_t anzahl = zustand_.Info_Datensaetze;
+            if (fehlerNummer == fehler::DatentraegerVoll) {
+                // What fitted on the disk is kept: one record less than counted.
+                if (!zustand_.StoppGesendet)
+                    TAVRO_Stoppen();
+                anzahl = std::max(0, anzahl - 1);
+                tempDatei_->resize(kOffsetDaten + qint64(anzahl) * 32);
+            }
+            tempSchreiben(kOffsetDatensaetze, &anzahl, 4);
+            zustand_.Info_Datensaetze = anzahl;
+        }
+    }
+    const int16_t zu = TAVRO_CloseCom();
+    if (zu < 0) {
+        meldung(LadeText(874) + QString::number(zu), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        return auslesenAbbrechen(0);
+    }
+    AusleseLaeuft = FALSCH;
+    // The polling timer keeps off the bus until the data are loaded; it
+    // could otherwise close this window in the middle of it.
+    DatenFensterLaedt = WAHR;
+    if (maximum)
+        meldung(LadeText(734) + QStringLiteral("10000000") + LadeText(735), unterfenster_->windowTitle(), Symbol::Information, this);
+    if (fehlerNummer == fehler::DatentraegerVoll)
+        meldung(LadeText(737), unterfenster_->windowTitle(), Symbol::Fehler, this);
+    if (const int16_t r = SchnittstelleOeffnen(ComPort); r < 0)
+        meldung(LadeText(875) + QString::number(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
+    if (tempDatei_)
+        tempDatei_->close();
+    tempDatei_.reset();
+    const int32_t empfangen = zustand_.Info_Datensaetze;
+    setTAVRO_Recording(false);
+    if (empfangen > 0) {
+        try {
+            if (DateiLesen(tempPfad_)) {
+                setUngespeichert(true);
+                seiten_->setCurrentIndex(1);
+            }
+        } catch (const LaufzeitFehler& e) {
+            meldung(fehlerMeldung(e.nummer()), unterfenster_->windowTitle(), Symbol::Fehler, this);
+        }
+    }
+    zustand_.Info_Datensaetze = 0;
+    vorlageLaden_->show();
+    vorlageNachAuslesen();
+    DatenFensterLaedt = FALSCH;
+    aktivieren();
+    return WAHR;
 }
 
 int16_t frm_TAVRO::DateiExportieren()

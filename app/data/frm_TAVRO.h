@@ -96,6 +96,11 @@ public:
     // Text export: asks for the file and writes it with the stored options.
     int16_t DateiExportieren();
 
+    // Receives a started recording over the fast link into the temporary
+    // file and loads it: -1 when the stream was received and loaded (also
+    // after a start time-out), 0 after an abort.
+    int16_t TAVRO_Datenlesen();
+
     // Closes without asking (a window whose file could not be read).
     void verwerfen();
     // The activation step.
@@ -148,6 +153,8 @@ private:
     void geraetelisteFuellen();
     void adapterVerbinden();
     void echtzeitZeigen(const AdapterGeraet::Echtzeit& e);
+    int16_t auslesenAbbrechen(int fehlerNummer);
+    bool tempSchreiben(qint64 offset, const void* daten, qint64 n);
     void anordnen(bool nebeneinander);
     void fensterlisteZeigen();
     void vorlageAendernGeklickt();

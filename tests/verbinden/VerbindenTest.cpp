@@ -11,6 +11,7 @@
 #include "AufnahmeZustand.h"
 #include "EinstellungsSeite.h"
 #include "Sprache.h"
+#include "DatenTabelle.h"
 #include "frm_TAVRO.h"
 #include "frm_TAVROOeffnen.h"
 #include "frm_TAVROStoppen.h"
@@ -27,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 #include <thread>
@@ -335,4 +337,109 @@ TEST_F(VerbindenTest, StateLabelsOfAConnectedAdapter)
     EXPECT_EQ(f->zustandLabel(1)->text(), "recording");
     EXPECT_TRUE(f->LoggerHasData());
     f->setTAVRO_Recording(false);
+}
+
+namespace {
+
+// What the start dialog does for one adapter: parameters, temporary file,
+// then the readout.
+int16_t aufnahmeStarten(frm_TAVRO* f, int32_t zyklus, int16_t signal, int32_t stoppwort, int32_t stoppzeit)
+{
+    AufnahmeZustand& z = f->aufnahmeZustand();
+    z.pDaten_Zykluszeit = zyklus;
+    z.TAVRO_AusgabeSignal = signal;
+    z.TAVRO_StoppBedingung = int16_t(stoppwort >> 4);
+    f->datensatz().pDaten_Zykluszeit = zyklus;
+    f->datensatz().Zyklisch = true;
+    const std::pair<int16_t, int32_t> parameter[] = {{101, zyklus}, {102, signal}, {103, stoppwort}, {108, stoppzeit}};
+    for (auto [n, w] : parameter) {
+        int32_t nr = w;
+        EXPECT_EQ(ParameterSchreiben(1, n, nr), 0) << n;
+    }
+    EXPECT_TRUE(f->DateiSpeichernTAVRO());
+    return f->TAVRO_Datenlesen();
+}
+
+double muster(long i, int c)
+{
+    return double((i * 4 + c) % 10000000) / 10.0;
+}
+
+} // namespace
+
+class AufnahmeTest : public VerbindenTest {
+protected:
+    void SetUp() override
+    {
+        VerbindenTest::SetUp();
+        TempDateiPfad = QString::fromLocal8Bit(qgetenv("TMPDIR")) + "/aufnahme.tmp";
+    }
+    void starten(bool zeitraffer = true)
+    {
+        sim::Simulator::Optionen o;
+        o.port = 2;
+        o.zeitraffer = zeitraffer;
+        o.testmuster = true;
+        ASSERT_TRUE(sim.starten(o));
+        verbinden();
+        f = fenster(1);
+        ASSERT_NE(f, nullptr);
+    }
+    frm_TAVRO* f = nullptr;
+};
+
+TEST_F(AufnahmeTest, SlowRecordingEndsInTheTableRecordByRecord)
+{
+    starten();
+    EXPECT_EQ(aufnahmeStarten(f, 100, 0, 1 << 4, 5), WAHR);
+    const Datensatz& d = f->datensatz();
+    ASSERT_EQ(d.Datensaetze, 50);
+    EXPECT_EQ(d.pDaten_Zykluszeit, 100);
+    EXPECT_EQ(d.FileTimebase, 3);
+    long falsch = 0;
+    for (long i = 0; i < 50; ++i)
+        for (int c = 0; c < 4; ++c)
+            falsch += d.Werte[std::size_t(c)][std::size_t(i)] != muster(i, c);
+    EXPECT_EQ(falsch, 0);
+    EXPECT_NEAR(d.pDaten_SZ_Startzeit, datumAusDateTime(QDateTime::currentDateTime()), 10.0 / 86400);
+    EXPECT_TRUE(f->ungespeichert());
+    EXPECT_TRUE(f->Filename().isEmpty());
+    EXPECT_FALSE(f->TAVRO_Recording());
+    EXPECT_FALSE(AusleseLaeuft);
+    EXPECT_EQ(f->tabelle()->tabelle()->columnCount(), 7);
+    // The bus is open again and the adapter answers.
+    double w = 0;
+    int32_t n = 0;
+    EXPECT_EQ(KNTransmit(1, 12, w, n), 0);
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
+}
+
+TEST_F(AufnahmeTest, FastRecordingKeepsTheOutputSignalInItsChannel)
+{
+    starten();
+    EXPECT_EQ(aufnahmeStarten(f, 1, 2, 1 << 4, 2), WAHR);
+    const Datensatz& d = f->datensatz();
+    ASSERT_EQ(d.Datensaetze, 2000);
+    long falsch = 0;
+    for (long i = 0; i < 2000; ++i) {
+        falsch += d.Werte[0][std::size_t(i)] != kFehlwert || d.Werte[1][std::size_t(i)] != kFehlwert
+                  || d.Werte[3][std::size_t(i)] != kFehlwert || d.Werte[2][std::size_t(i)] != muster(i, 2);
+    }
+    EXPECT_EQ(falsch, 0);
+    EXPECT_EQ(d.TAVRO_ValidData, 2);
+    EXPECT_EQ(f->tabelle()->tabelle()->columnCount(), 4); // one value column
+}
+
+TEST_F(AufnahmeTest, AnAdapterFallingSilentMidStreamKeepsTheRecordsSoFar)
+{
+    starten(false); // real time: 10 records a second
+    QTimer::singleShot(1500, [this] { sim.setStromStumm(true); });
+    EXPECT_EQ(aufnahmeStarten(f, 100, 0, 0, 0), WAHR);
+    ASSERT_FALSE(prompts.meldungen().isEmpty());
+    EXPECT_EQ(prompts.meldungen()[0].text, "Timeout beim warten auf Daten");
+    const int32_t n = f->datensatz().Datensaetze;
+    EXPECT_GT(n, 5);
+    EXPECT_LT(n, 30);
+    for (long i = 0; i < n; ++i)
+        EXPECT_EQ(f->datensatz().Werte[0][std::size_t(i)], muster(i, 0));
 }
