@@ -7,6 +7,7 @@
 #include "Prompts.h"
 #include "Sprache.h"
 #include "frm_TAVRO.h"
+#include "frm_TAVROStarten.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -79,6 +80,7 @@ void datenfensterAnbinden()
     Anbindungen& a = anbindungen();
     a.dateiOeffnen = [](const QString& p) { DateiOeffnen(p); };
     a.dateiOeffnenDialog = [] { DateiOeffnenDialog(); };
+    a.aufnahmeDialog = [] { frm_TAVROStarten::zeigen(); };
     a.datenFensterErzeugen = [](MDI& mdi, int16_t slot, const QString& datei, int16_t adresse) -> DatenFensterIf* {
         return new frm_TAVRO(mdi, slot, datei, adresse);
     };

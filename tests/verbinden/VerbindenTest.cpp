@@ -14,12 +14,14 @@
 #include "DatenTabelle.h"
 #include "frm_TAVRO.h"
 #include "frm_TAVROOeffnen.h"
+#include "frm_TAVROStarten.h"
 #include "frm_TAVROStoppen.h"
 #include "TAVRO_Deklarationen.h"
 #include <QAction>
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QGroupBox>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -442,4 +444,80 @@ TEST_F(AufnahmeTest, AnAdapterFallingSilentMidStreamKeepsTheRecordsSoFar)
     EXPECT_LT(n, 30);
     for (long i = 0; i < n; ++i)
         EXPECT_EQ(f->datensatz().Werte[0][std::size_t(i)], muster(i, 0));
+}
+
+TEST_F(AufnahmeTest, StartDialogSwitchesBetweenFastAndSlowMode)
+{
+    starten();
+    prompts.beiDialog("frm_TAVROStarten", [](QDialog& d) {
+        auto& s = static_cast<frm_TAVROStarten&>(d);
+        EXPECT_EQ(s.zykluszeit()->text(), "1"); // remembered at start-up
+        EXPECT_EQ(s.adapter().size(), 1);
+        s.zykluszeit()->setText("4");
+        s.startAktualisieren();
+        EXPECT_FALSE(s.ausgabe(0)->isHidden());
+        EXPECT_TRUE(s.signalAnzeige(0)->isHidden());
+        s.startBedingung(1)->setChecked(true);
+        s.startAktualisieren();
+        EXPECT_TRUE(s.triggerStart()->isHidden());
+        EXPECT_FALSE(s.schwelle(0)->isHidden());
+        EXPECT_TRUE(s.schwelle(1)->isHidden());
+        s.zykluszeit()->setText("5");
+        s.startAktualisieren();
+        EXPECT_TRUE(s.ausgabe(0)->isHidden());
+        EXPECT_FALSE(s.signalAnzeige(0)->isHidden());
+        EXPECT_FALSE(s.triggerStart()->isHidden());
+        EXPECT_EQ(s.startBedingung(1)->text(), "start if measured value >= limit 1");
+        s.startSignal(2)->setChecked(true);
+        s.startAktualisieren();
+        EXPECT_EQ(s.startBedingung(3)->text(), "start if max peak >= limit 1 or min peak <= limit 2");
+        // Typing a stop time chooses "stop after".
+        s.stoppZeit(0)->setText("9");
+        emit s.stoppZeit(0)->textEdited("9");
+        EXPECT_TRUE(s.stoppBedingung(1)->isChecked());
+        d.reject();
+        return d.result();
+    });
+    mdi->toolbarKnopf(7)->setEnabled(true);
+    mdi->toolbarKnopf(7)->trigger();
+    EXPECT_FALSE(DialogOk);
+}
+
+TEST_F(AufnahmeTest, StartDialogSendsRoundedThresholdsAndStartsTheReadout)
+{
+    starten();
+    prompts.beiDialog("frm_TAVROStarten", [](QDialog& d) {
+        auto& s = static_cast<frm_TAVROStarten&>(d);
+        s.zykluszeit()->setText("100");
+        s.startBedingung(0)->setChecked(true);
+        s.stoppBedingung(1)->setChecked(true);
+        s.stoppZeit(0)->setText("5");
+        s.schwelle(0)->setText("1.25");
+        s.schwelle(1)->setText("-1.25");
+        s.schwelle(2)->setText("7");
+        s.schwelle(3)->setText("8");
+        s.okKnopf()->click();
+        return d.result();
+    });
+    frm_TAVROStarten::zeigen();
+    EXPECT_TRUE(DialogOk);
+    // Thresholds times 10^decimals + 0.49, halves to even; no threshold 3
+    // for "stop after", threshold 4 all the same.
+    sim.mitAdapter([](sim::Adapter& a) {
+        EXPECT_EQ(a.parameter(101), 100);
+        EXPECT_EQ(a.parameter(104), 13);
+        EXPECT_EQ(a.parameter(105), -12);
+        EXPECT_EQ(a.parameter(106), 0);
+        EXPECT_EQ(a.parameter(107), 80);
+        EXPECT_EQ(a.parameter(108), 5);
+    });
+    EXPECT_DOUBLE_EQ(LetzteSchwelle1, 1.3);
+    EXPECT_DOUBLE_EQ(LetzteSchwelle2, -1.2);
+    EXPECT_EQ(LetzteZykluszeit, 100);
+    EXPECT_EQ(LetztesStoppwort, 16);
+    // The recording ran: 5 s at 100 ms.
+    EXPECT_EQ(f->datensatz().Datensaetze, 50);
+    EXPECT_EQ(f->datensatz().Werte[3][49], muster(49, 3));
+    EXPECT_TRUE(f->ungespeichert());
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
 }
