@@ -771,7 +771,8 @@ bool frm_TAVRO::DateiSpeichernTAVRO()
     setTAVRO_Recording(true);
     daten_.FileTimebase = 3;
     const QByteArray kopf = umdAufnahmeKopf(daten_, leseOptionen());
-    if (!datei->open(QIODevice::ReadWrite) || datei->write(kopf) != kopf.size()) {
+    // Unbuffered: a full disk shows at the write that hit it.
+    if (!datei->open(QIODevice::ReadWrite | QIODevice::Unbuffered) || datei->write(kopf) != kopf.size()) {
         const int n = datei->error() == QFileDevice::ResourceError ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
         meldung(fehlerMeldung(n), LadeText(6), Symbol::Fehler, this);
         return false;
@@ -984,11 +985,12 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
             }
             int32_t anzahl = zustand_.Info_Datensaetze;
             if (fehlerNummer == fehler::DatentraegerVoll) {
-                // What fitted on the disk is kept: one record less than counted.
+                // What fitted on the disk is kept: the whole records in the file.
                 if (!zustand_.StoppGesendet)
                     TAVRO_Stoppen();
-                anzahl = std::max(0, anzahl - 1);
-                tempDatei_->resize(kOffsetDaten + qint64(anzahl) * 32);
+                mdi_.toolbarKnopf(8)->setEnabled(false);
+                const qint64 imFile = tempDatei_ ? std::max<qint64>(0, (tempDatei_->size() - kOffsetDaten) / 32) : 0;
+                anzahl = int32_t(std::min<qint64>(anzahl, imFile));
             }
             tempSchreiben(kOffsetDatensaetze, &anzahl, 4);
             zustand_.Info_Datensaetze = anzahl;

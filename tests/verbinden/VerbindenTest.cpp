@@ -34,6 +34,8 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 #include <thread>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace ardanis;
 using namespace ardanis::test;
@@ -520,4 +522,110 @@ TEST_F(AufnahmeTest, StartDialogSendsRoundedThresholdsAndStartsTheReadout)
     EXPECT_EQ(f->datensatz().Werte[3][49], muster(49, 3));
     EXPECT_TRUE(f->ungespeichert());
     EXPECT_TRUE(prompts.meldungen().isEmpty());
+}
+
+namespace {
+int16_t aufnahmeMitWorten(frm_TAVRO* f, int32_t zyklus, int32_t startwort, int32_t stoppwort, const int32_t schwellen[4], int32_t stoppzeit)
+{
+    AufnahmeZustand& z = f->aufnahmeZustand();
+    z.pDaten_Zykluszeit = zyklus;
+    z.TAVRO_Start = int16_t((startwort >> 4) & 15);
+    z.TAVRO_StoppBedingung = int16_t(stoppwort >> 4);
+    for (int i = 0; i < 4; ++i)
+        z.TAVRO_Schwelle[i] = schwellen[i] / 10.0;
+    if (z.TAVRO_StoppBedingung == 1)
+        z.TAVRO_StoppZeit0 = stoppzeit;
+    else
+        z.TAVRO_StoppZeit1 = stoppzeit;
+    f->datensatz().pDaten_Zykluszeit = zyklus;
+    f->datensatz().Zyklisch = true;
+    const std::pair<int16_t, int32_t> parameter[] = {{101, zyklus}, {102, startwort}, {103, stoppwort}, {104, schwellen[0]},
+                                                     {105, schwellen[1]}, {106, schwellen[2]}, {107, schwellen[3]}, {108, stoppzeit}};
+    for (auto [n, w] : parameter) {
+        int32_t nr = w;
+        EXPECT_EQ(ParameterSchreiben(1, n, nr), 0) << n;
+    }
+    EXPECT_TRUE(f->DateiSpeichernTAVRO());
+    return f->TAVRO_Datenlesen();
+}
+} // namespace
+
+TEST_F(AufnahmeTest, StartOnThresholdWithPreTrigger)
+{
+    starten();
+    // Measured value of sample i is 4i/10: ">= 4.0" starts at sample 10;
+    // pre-trigger brings the 10 samples before it along.
+    const int32_t schwellen[4] = {40, 0, 0, 0};
+    EXPECT_EQ(aufnahmeMitWorten(f, 100, 256 + (1 << 4), 1 << 4, schwellen, 3), WAHR);
+    const Datensatz& d = f->datensatz();
+    ASSERT_EQ(d.Datensaetze, 30);
+    EXPECT_EQ(d.Werte[0][0], 0.0);
+    EXPECT_EQ(d.Werte[0][10], 4.0);
+    for (long i = 0; i < 30; ++i)
+        EXPECT_EQ(d.Werte[0][std::size_t(i)], muster(i, 0)) << i;
+}
+
+TEST_F(AufnahmeTest, StopOnThresholdCountsTheDelayDownInTheStateText)
+{
+    starten(false); // real time, 10 records a second
+    QString waehrend;
+    QTimer::singleShot(1600, [&] { waehrend = f->zustandLabel(2)->text(); });
+    // Stop once the measured value reaches 4.0 (sample 10, after 1 s), 1 s later.
+    const int32_t schwellen[4] = {0, 0, 40, 0};
+    EXPECT_EQ(aufnahmeMitWorten(f, 100, 0, 2 << 4, schwellen, 1), WAHR);
+    EXPECT_TRUE(waehrend.startsWith("stop if measured value >= 4.0 hPa\nstop after 0.")) << waehrend.toStdString();
+    EXPECT_EQ(f->datensatz().Datensaetze, 20);
+}
+
+TEST_F(AufnahmeTest, StopDialogMidRecordingAndEndMarkerWhileWaiting)
+{
+    starten(false);
+    QTimer::singleShot(1000, [] {
+        frm_TAVROStoppen::zeigen();
+        QCoreApplication::processEvents();
+        if (frm_TAVROStoppen* d = frm_TAVROStoppen::offen())
+            d->jaKnopf()->click();
+    });
+    const int32_t keine[4] = {0, 0, 0, 0};
+    EXPECT_EQ(aufnahmeMitWorten(f, 100, 0, 0, keine, 0), WAHR);
+    EXPECT_EQ(sim.stoppBefehle(), 1);
+    const int32_t n = f->datensatz().Datensaetze;
+    EXPECT_GE(n, 5);
+    EXPECT_LE(n, 15);
+    EXPECT_EQ(n, sim.gesendeteDatensaetze());
+
+    // A start condition that never holds, then the stop: the end marker
+    // comes while waiting; no records, nothing read.
+    QTimer::singleShot(800, [] {
+        frm_TAVROStoppen::zeigen();
+        QCoreApplication::processEvents();
+        if (frm_TAVROStoppen* d = frm_TAVROStoppen::offen())
+            d->jaKnopf()->click();
+    });
+    const int32_t nie[4] = {0, -1000, 0, 0};
+    f->datensatz().Kommentar.clear();
+    EXPECT_EQ(aufnahmeMitWorten(f, 100, 2 << 4, 0, nie, 0), WAHR);
+    EXPECT_EQ(f->datensatz().Datensaetze, n); // the earlier data set stays
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
+}
+
+TEST_F(AufnahmeTest, AFullDiskKeepsTheRecordsWrittenSoFar)
+{
+    starten();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit alte {};
+    getrlimit(RLIMIT_FSIZE, &alte);
+    rlimit neu = alte;
+    neu.rlim_cur = 4007 + 32 * 1000 + 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &neu), 0);
+    const int32_t keine[4] = {0, 0, 0, 0};
+    aufnahmeMitWorten(f, 10, 0, 1 << 4, keine, 100); // 10000 records would not fit
+    setrlimit(RLIMIT_FSIZE, &alte);
+    ASSERT_FALSE(prompts.meldungen().isEmpty());
+    EXPECT_EQ(prompts.meldungen().back().text, "No more diskspace left! The recording was stopped automatically!");
+    const Datensatz& d = f->datensatz();
+    EXPECT_GT(d.Datensaetze, 0);
+    EXPECT_LE(d.Datensaetze, 1000);
+    for (long i = 0; i < d.Datensaetze; ++i)
+        ASSERT_EQ(d.Werte[1][std::size_t(i)], muster(i, 1)) << i;
 }
