@@ -33,7 +33,7 @@ public:
         // between the switch to the fast output and its first frame.
         bool zeitraffer = false;
         bool testmuster = false;
-        std::chrono::milliseconds anlauf {300};
+        std::chrono::milliseconds anlauf {200};
         int stromBaud = 230400;
     };
 
