@@ -157,6 +157,15 @@ PromptService& prompts()
     return g_service ? *g_service : qtPrompts();
 }
 
+void meldungZeigen(const QString& text, const QString& titel, Symbol symbol, QWidget* eltern)
+{
+    Meldung m;
+    m.text = text;
+    m.titel = titel;
+    m.symbol = symbol;
+    prompts().meldung(m, eltern);
+}
+
 void setPrompts(PromptService* service)
 {
     g_service = service;

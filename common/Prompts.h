@@ -68,6 +68,9 @@ private:
     KnopfTexte knoepfe_;
 };
 
+// A message box with an OK button through the service in use.
+void meldungZeigen(const QString& text, const QString& titel, Symbol symbol, QWidget* eltern);
+
 // The service in use. Without an installed one a QtPrompts instance serves.
 PromptService& prompts();
 // Installs a service (not owned); nullptr returns to the interactive one.

@@ -22,16 +22,6 @@ namespace {
 constexpr int32_t kEinheiten[10] = {18, 19, 20, 21, 22, 24, 25, 27, 28, 71};
 
 // A typed number between -32767 and 32767 (the locale's or a point as decimal character).
-std::optional<double> zahl(const QString& text)
-{
-    bool ok = false;
-    double w = QLocale::system().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        w = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(w) || w < -32767 || w > 32767)
-        return std::nullopt;
-    return w;
-}
 
 QString format(double w, int stellen)
 {
@@ -223,7 +213,7 @@ void EinstellungsSeite::offsetBestaetigt()
         wiederherstellen();
         return;
     }
-    const std::optional<double> z = zahl(offset_->text());
+    const std::optional<double> z = eingabeZahl(offset_->text());
     if (!z) {
         hinweis(714);
         wiederherstellen();
@@ -252,7 +242,7 @@ void EinstellungsSeite::skalierungBestaetigt()
         wiederherstellen();
         return;
     }
-    const std::optional<double> z = zahl(skalierung_->text());
+    const std::optional<double> z = eingabeZahl(skalierung_->text());
     if (!z) {
         hinweis(714);
         wiederherstellen();
@@ -281,7 +271,7 @@ void EinstellungsSeite::tiefpassBestaetigt()
         wiederherstellen();
         return;
     }
-    const std::optional<double> z = zahl(tiefpass_->text());
+    const std::optional<double> z = eingabeZahl(tiefpass_->text());
     if (!z) {
         hinweis(714);
         wiederherstellen();
@@ -305,7 +295,7 @@ void EinstellungsSeite::hoeheBestaetigt()
         hoehe_->setText(QString::number(geraet_.GemerkteHoehe));
         return;
     }
-    const std::optional<double> z = zahl(hoehe_->text());
+    const std::optional<double> z = eingabeZahl(hoehe_->text());
     if (!z) {
         hinweis(714);
         hoehe_->setText(QString::number(geraet_.GemerkteHoehe));

@@ -61,14 +61,6 @@ UmdOptionen leseOptionen()
     return o;
 }
 
-void meldung(const QString& text, const QString& titel, Symbol s, QWidget* eltern)
-{
-    Meldung m;
-    m.text = text;
-    m.titel = titel;
-    m.symbol = s;
-    prompts().meldung(m, eltern);
-}
 
 } // namespace
 
@@ -115,19 +107,19 @@ void frm_TAVRO::adapterVerbinden()
         QApplication::restoreOverrideCursor();
     };
     if (const int16_t r = geraet_.Clocksetzen(); r < 0)
-        meldung(FehlerText(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        meldungZeigen(FehlerText(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
     const int16_t r = geraet_.kanalzahlLesen();
     f.setWert(33);
     if (r == -22 || r == -23) {
         ende();
-        meldung(FehlerText(r), titel, Symbol::Fehler, this);
+        meldungZeigen(FehlerText(r), titel, Symbol::Fehler, this);
         return;
     }
     f.setWert(66);
     const AdapterGeraet::Fehler fehler = geraet_.Identifizieren();
     if (!fehler.schritt.isEmpty()) {
         ende();
-        meldung(FehlerText(fehler.ergebnis), unterfenster_->windowTitle() + fehler.schritt, Symbol::Information, this);
+        meldungZeigen(FehlerText(fehler.ergebnis), unterfenster_->windowTitle() + fehler.schritt, Symbol::Information, this);
         return;
     }
     typLabel_->setText(geraet_.typText());
@@ -179,7 +171,7 @@ int16_t frm_TAVRO::TAVRO_Stoppen()
     int32_t dezimalen = 0;
     const int16_t r = TAVRO_Transmit(3, werte, dezimalen);
     if (r < 0) {
-        meldung(FehlerText(r), unterfenster_->windowTitle() + QStringLiteral(" _manuell Stopp"), Symbol::Fehler, this);
+        meldungZeigen(FehlerText(r), unterfenster_->windowTitle() + QStringLiteral(" _manuell Stopp"), Symbol::Fehler, this);
         setTAVRO_Recording(false);
         zustand_.StoppGesendet = false;
         ZeigeTAVROZustand();
@@ -195,7 +187,7 @@ void frm_TAVRO::LoggerStore()
     if (basisadresse_ == 0)
         return;
     if (const int16_t r = geraet_.LoggerStore(); r < 0)
-        meldung(FehlerText(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        meldungZeigen(FehlerText(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
 }
 
 frm_TAVRO::~frm_TAVRO() = default;
@@ -626,7 +618,7 @@ int16_t frm_TAVRO::LeseEchtzeit()
         const AdapterGeraet::Echtzeit e = geraet_.EchtzeitLesen(FehlerPrefix);
         if (e.verloren != 0) {
             // Said once: the main window's timer closes this window next.
-            meldung(LadeText(703), unterfenster_->windowTitle() + QStringLiteral(" ZM1 ") + QString::number(e.verloren),
+            meldungZeigen(LadeText(703), unterfenster_->windowTitle() + QStringLiteral(" ZM1 ") + QString::number(e.verloren),
                     Symbol::Information, this);
             ergebnis = FALSCH;
         } else {
@@ -682,7 +674,7 @@ bool frm_TAVRO::DateiLesen(const QString& pfad)
     } aufraeumen;
 
     if (!QFile::exists(pfad)) {
-        meldung(fehlerMeldung(fehler::DateiNichtGefunden), LadeText(21), Symbol::Fehler, this);
+        meldungZeigen(fehlerMeldung(fehler::DateiNichtGefunden), LadeText(21), Symbol::Fehler, this);
         return false;
     }
     Datensatz neu;
@@ -693,7 +685,7 @@ bool frm_TAVRO::DateiLesen(const QString& pfad)
     const UmdLesen e = umdLesen(pfad, neu, leseOptionen());
     if (e.ergebnis == UmdLesen::Ergebnis::Unbekannt) {
         daten_.FileTimebase = neu.FileTimebase;
-        meldung(LadeText(724), LadeText(9), Symbol::Warnung, this);
+        meldungZeigen(LadeText(724), LadeText(9), Symbol::Warnung, this);
         return false;
     }
     if (e.ergebnis == UmdLesen::Ergebnis::Fehler)
@@ -702,7 +694,7 @@ bool frm_TAVRO::DateiLesen(const QString& pfad)
     typLabel_->setText(daten_.P_LoggerTyp + QStringLiteral(" #%1").arg(uint32_t(daten_.LoggerTypCode), 8, 16, QChar(u'0')).toUpper());
     geraetelisteFuellen();
     if (daten_.Datensaetze < 1)
-        meldung(LadeText(732), kProduktname, Symbol::Information, this);
+        meldungZeigen(LadeText(732), kProduktname, Symbol::Information, this);
     datenZeigen();
     seiten_->setCurrentIndex(1);
     setUngespeichert(false);
@@ -720,7 +712,7 @@ int frm_TAVRO::DateiSpeichern(const QString& pfad)
     f.beenden();
     QApplication::restoreOverrideCursor();
     if (r != 0) {
-        meldung(fehlerMeldung(r), LadeText(6), Symbol::Fehler, this);
+        meldungZeigen(fehlerMeldung(r), LadeText(6), Symbol::Fehler, this);
         return r;
     }
     setUngespeichert(false);
@@ -752,7 +744,7 @@ int frm_TAVRO::DateiSpeichernUnter()
                 belegt = true;
         }
         if (belegt) {
-            meldung(LadeText(728), unterfenster_->windowTitle(), Symbol::Warnung, this);
+            meldungZeigen(LadeText(728), unterfenster_->windowTitle(), Symbol::Warnung, this);
             continue;
         }
         const int r = DateiSpeichern(*pfad);
@@ -774,7 +766,7 @@ bool frm_TAVRO::DateiSpeichernTAVRO()
     // Unbuffered: a full disk shows at the write that hit it.
     if (!datei->open(QIODevice::ReadWrite | QIODevice::Unbuffered) || datei->write(kopf) != kopf.size()) {
         const int n = datei->error() == QFileDevice::ResourceError ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
-        meldung(fehlerMeldung(n), LadeText(6), Symbol::Fehler, this);
+        meldungZeigen(fehlerMeldung(n), LadeText(6), Symbol::Fehler, this);
         return false;
     }
     tempDatei_ = std::move(datei);
@@ -819,7 +811,7 @@ void frm_TAVRO::vorlageAendernGeklickt()
     vorlagePfad_->setText(*pfad);
     QFile f(*pfad);
     if (!f.open(QIODevice::ReadOnly)) {
-        meldung(fehlerMeldung(f.error() == QFileDevice::PermissionsError ? fehler::ZugriffVerweigert : fehler::DateiNichtGefunden),
+        meldungZeigen(fehlerMeldung(f.error() == QFileDevice::PermissionsError ? fehler::ZugriffVerweigert : fehler::DateiNichtGefunden),
                 LadeText(6), Symbol::Warnung, this);
         return;
     }
@@ -846,7 +838,7 @@ int16_t frm_TAVRO::auslesenAbbrechen(int fehlerNummer)
     // The bus port was closed for the fast link: it is opened again so the
     // adapter can still be reached.
     SchnittstelleOeffnen(ComPort);
-    meldung(FehlerPrefix + QString::number(fehlerNummer) + QStringLiteral(": ") + (fehlerNummer ? fehlerBeschreibung(fehlerNummer) : QString()),
+    meldungZeigen(FehlerPrefix + QString::number(fehlerNummer) + QStringLiteral(": ") + (fehlerNummer ? fehlerBeschreibung(fehlerNummer) : QString()),
             LadeText(6), Symbol::Fehler, this);
     return 0;
 }
@@ -864,11 +856,11 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
 
     int32_t eins = 1;
     if (const int16_t r = ParameterSchreiben(basisadresse_, 100, eins); r < 0) {
-        meldung(LadeText(872) + QString::number(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        meldungZeigen(LadeText(872) + QString::number(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
         return auslesenAbbrechen(0);
     }
     if (const int16_t r = KNCloseCom(); r < 0) {
-        meldung(LadeText(873) + QString::number(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        meldungZeigen(LadeText(873) + QString::number(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
         return auslesenAbbrechen(0);
     }
     double v[5] = {0, 0, 0, 0, 0};
@@ -877,7 +869,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
     int fehlerNummer = 0;
     const int16_t offen = TAVRO_OpenCom(ComPort);
     if (offen < 0) {
-        meldung(QString::number(offen), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        meldungZeigen(QString::number(offen), unterfenster_->windowTitle(), Symbol::Warnung, this);
     } else {
         AusleseLaeuft = WAHR;
         zustand_.Info_Datensaetze = 0;
@@ -903,7 +895,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
             if (r != -23)
                 frist = Uhr::now() + zyklus + std::chrono::seconds(3);
             if (Uhr::now() > frist) {
-                meldung(LadeText(870), unterfenster_->windowTitle(), Symbol::Warnung, this);
+                meldungZeigen(LadeText(870), unterfenster_->windowTitle(), Symbol::Warnung, this);
                 r = -23;
                 break;
             }
@@ -923,7 +915,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
                     aktion(QStringLiteral("mnu_MStop"))->setEnabled(false);
                     setTAVRO_Recording(false);
                 } else {
-                    meldung(LadeText(733), unterfenster_->windowTitle(), Symbol::Information, this);
+                    meldungZeigen(LadeText(733), unterfenster_->windowTitle(), Symbol::Information, this);
                 }
             } else {
                 frist = Uhr::now() + zyklus + std::chrono::seconds(4);
@@ -971,7 +963,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
                     }
                     if (Uhr::now() > frist) {
                         if (!zustand_.StoppGesendet) {
-                            meldung(LadeText(871), unterfenster_->windowTitle(), Symbol::Warnung, this);
+                            meldungZeigen(LadeText(871), unterfenster_->windowTitle(), Symbol::Warnung, this);
                             TAVRO_Stoppen();
                         }
                         break;
@@ -998,7 +990,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
     }
     const int16_t zu = TAVRO_CloseCom();
     if (zu < 0) {
-        meldung(LadeText(874) + QString::number(zu), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        meldungZeigen(LadeText(874) + QString::number(zu), unterfenster_->windowTitle(), Symbol::Warnung, this);
         return auslesenAbbrechen(0);
     }
     AusleseLaeuft = FALSCH;
@@ -1006,11 +998,11 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
     // could otherwise close this window in the middle of it.
     DatenFensterLaedt = WAHR;
     if (maximum)
-        meldung(LadeText(734) + QStringLiteral("10000000") + LadeText(735), unterfenster_->windowTitle(), Symbol::Information, this);
+        meldungZeigen(LadeText(734) + QStringLiteral("10000000") + LadeText(735), unterfenster_->windowTitle(), Symbol::Information, this);
     if (fehlerNummer == fehler::DatentraegerVoll)
-        meldung(LadeText(737), unterfenster_->windowTitle(), Symbol::Fehler, this);
+        meldungZeigen(LadeText(737), unterfenster_->windowTitle(), Symbol::Fehler, this);
     if (const int16_t r = SchnittstelleOeffnen(ComPort); r < 0)
-        meldung(LadeText(875) + QString::number(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        meldungZeigen(LadeText(875) + QString::number(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
     if (tempDatei_)
         tempDatei_->close();
     tempDatei_.reset();
@@ -1023,7 +1015,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
                 seiten_->setCurrentIndex(1);
             }
         } catch (const LaufzeitFehler& e) {
-            meldung(fehlerMeldung(e.nummer()), unterfenster_->windowTitle(), Symbol::Fehler, this);
+            meldungZeigen(fehlerMeldung(e.nummer()), unterfenster_->windowTitle(), Symbol::Fehler, this);
         }
     }
     zustand_.Info_Datensaetze = 0;
@@ -1066,7 +1058,7 @@ int16_t frm_TAVRO::DateiExportieren()
     QApplication::restoreOverrideCursor();
     f.beenden();
     if (r != 0)
-        meldung(fehlerMeldung(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        meldungZeigen(fehlerMeldung(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
     return 0;
 }
 
@@ -1113,7 +1105,7 @@ bool frm_TAVRO::schliessen()
         }
     }
     if (zustand_.TAVRO_Recording) {
-        meldung(LadeText(736), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        meldungZeigen(LadeText(736), unterfenster_->windowTitle(), Symbol::Warnung, this);
         return false;
     }
     verwerfen();

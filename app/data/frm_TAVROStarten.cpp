@@ -28,25 +28,7 @@ namespace ardanis {
 
 namespace {
 
-std::optional<double> zahl(const QString& text)
-{
-    bool ok = false;
-    double w = QLocale::system().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        w = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(w) || w < -32767 || w > 32767)
-        return std::nullopt;
-    return w;
-}
 
-void meldung(const QString& text, const QString& titel, Symbol s, QWidget* eltern)
-{
-    Meldung m;
-    m.text = text;
-    m.titel = titel;
-    m.symbol = s;
-    prompts().meldung(m, eltern);
-}
 
 frm_TAVRO* fensterIn(int16_t slot)
 {
@@ -184,7 +166,7 @@ frm_TAVROStarten::frm_TAVROStarten(QWidget* eltern) : QDialog(eltern)
     if (!AdapterVerbunden) {
         const int16_t r = SchnittstelleOeffnen(ComPort);
         if (r < 0) {
-            meldung(LadeText(718) + QStringLiteral(": ") + FehlerText(r), windowTitle(), Symbol::Fehler, this);
+            meldungZeigen(LadeText(718) + QStringLiteral(": ") + FehlerText(r), windowTitle(), Symbol::Fehler, this);
             ok_->setEnabled(false);
             return;
         }
@@ -282,7 +264,7 @@ void frm_TAVROStarten::startAktualisieren()
         chkSignal_[i]->setVisible(gueltig && !schnell);
     }
     if (!gueltig) {
-        meldung(LadeText(714), windowTitle(), Symbol::Warnung, this);
+        meldungZeigen(LadeText(714), windowTitle(), Symbol::Warnung, this);
         zyklus_->setFocus();
     }
     const int bedingung = startBedingungsWahl();
@@ -330,7 +312,7 @@ void frm_TAVROStarten::stoppAktualisieren()
 void frm_TAVROStarten::fehlerEnde(int16_t busErgebnis, int fehlerNummer)
 {
     show();
-    meldung(LadeText(885) + QString::number(busErgebnis) + QStringLiteral(", err") + QString::number(fehlerNummer) + u' '
+    meldungZeigen(LadeText(885) + QString::number(busErgebnis) + QStringLiteral(", err") + QString::number(fehlerNummer) + u' '
                 + (fehlerNummer ? fehlerBeschreibung(fehlerNummer) : QString()),
             LadeText(886), Symbol::Fehler, this);
 }
@@ -339,9 +321,9 @@ void frm_TAVROStarten::okGeklickt()
 {
     // 1. Cycle time, stop time and delay are numbers; times not negative.
     for (QLineEdit* e : {zyklus_, stoppZeit_[0], stoppZeit_[1]}) {
-        const std::optional<double> z = zahl(e->text());
+        const std::optional<double> z = eingabeZahl(e->text());
         if (!z || (e != zyklus_ && *z < 0)) {
-            meldung(LadeText(714), windowTitle(), Symbol::Warnung, this);
+            meldungZeigen(LadeText(714), windowTitle(), Symbol::Warnung, this);
             e->setFocus();
             fehlerEnde(0, 0);
             return;
@@ -349,7 +331,7 @@ void frm_TAVROStarten::okGeklickt()
     }
     int zyklus = 0;
     if (!zyklusGueltig(&zyklus)) {
-        meldung(LadeText(716), windowTitle(), Symbol::Warnung, this);
+        meldungZeigen(LadeText(716), windowTitle(), Symbol::Warnung, this);
         zyklus_->setFocus();
         DialogOk = WAHR;
         accept();
@@ -410,9 +392,9 @@ void frm_TAVROStarten::okGeklickt()
         for (int i = 0; i < 4; ++i) {
             if (schwelle_[i]->text().trimmed().isEmpty())
                 schwelle_[i]->setText(QStringLiteral("0"));
-            const std::optional<double> s = zahl(schwelle_[i]->text());
+            const std::optional<double> s = eingabeZahl(schwelle_[i]->text());
             if (!s && noetig[i]) {
-                meldung(LadeText(714), windowTitle(), Symbol::Warnung, this);
+                meldungZeigen(LadeText(714), windowTitle(), Symbol::Warnung, this);
                 schwelle_[i]->setFocus();
                 fehlerEnde(letztes, 0);
                 return;
@@ -428,7 +410,7 @@ void frm_TAVROStarten::okGeklickt()
             if (genommen)
                 *genommen = n;
             if (letztes < 0 && !(letztes == -44 && nr >= 104)) {
-                meldung(LadeText(fehlerText), windowTitle(), Symbol::Warnung, this);
+                meldungZeigen(LadeText(fehlerText), windowTitle(), Symbol::Warnung, this);
                 return false;
             }
             return true;
@@ -466,7 +448,7 @@ void frm_TAVROStarten::okGeklickt()
             *gemerkt[i] = genommen;
             z.TAVRO_Schwelle[i] = genommen;
             if (letztes == -44) {
-                meldung(LadeText(704), windowTitle(), Symbol::Information, this);
+                meldungZeigen(LadeText(704), windowTitle(), Symbol::Information, this);
                 schwelle_[i]->setText(geraeteFormat(genommen, stellen));
                 schwelle_[i]->setFocus();
                 fehlerEnde(letztes, 0);
@@ -474,14 +456,14 @@ void frm_TAVROStarten::okGeklickt()
             }
         }
         const int box = stoppBed == 1 ? 0 : 1;
-        if (!senden(108, int32_t(zahl(stoppZeit_[box]->text()).value_or(0)), 882, &n)) {
+        if (!senden(108, int32_t(eingabeZahl(stoppZeit_[box]->text()).value_or(0)), 882, &n)) {
             fehlerEnde(letztes, 0);
             return;
         }
         (box == 0 ? z.TAVRO_StoppZeit0 : z.TAVRO_StoppZeit1) = n;
         (box == 0 ? LetzteStoppzeit : LetzteStoppverzoegerung) = n;
         if (letztes == -44) {
-            meldung(LadeText(704), windowTitle(), Symbol::Information, this);
+            meldungZeigen(LadeText(704), windowTitle(), Symbol::Information, this);
             stoppZeit_[box]->setText(QString::number(n));
             fehlerEnde(letztes, 0);
             return;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <cmath>
 
 namespace ardanis {
 
@@ -18,6 +19,17 @@ QString geraeteFormat(double wert, int32_t dezimalen)
     QLocale l = QLocale::system();
     l.setNumberOptions(QLocale::OmitGroupSeparator);
     return l.toString(wert, 'f', stellen);
+}
+
+std::optional<double> eingabeZahl(const QString& text)
+{
+    bool ok = false;
+    double w = QLocale::system().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        w = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(w) || w < -32767 || w > 32767)
+        return std::nullopt;
+    return w;
 }
 
 bool istAdapter(int32_t id)

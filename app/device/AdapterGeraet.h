@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ardanis {
@@ -60,6 +61,10 @@ struct AdapterGeraet {
 // Value formatting of the adapter's readings: 0 decimals "0", 2 "0.00",
 // 3 "0.000", 4 "0.0000", any other "0.0".
 QString geraeteFormat(double wert, int32_t dezimalen);
+
+// A typed number between -32767 and 32767 (the locale's decimal character
+// or a point); nothing when the text is no such number.
+std::optional<double> eingabeZahl(const QString& text);
 
 // An ID counts as an adapter when its top byte is 0x38, 0x48 or 0x98.
 bool istAdapter(int32_t id);

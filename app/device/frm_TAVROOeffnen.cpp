@@ -22,14 +22,6 @@ namespace ardanis {
 
 namespace {
 
-void box(const QString& text, const QString& titel, Symbol s, QWidget* eltern)
-{
-    Meldung m;
-    m.text = text;
-    m.titel = titel;
-    m.symbol = s;
-    prompts().meldung(m, eltern);
-}
 
 QString adapterText(int32_t id)
 {
@@ -114,7 +106,7 @@ void frm_TAVROOeffnen::AdapterSuchen()
         if (r < 0) {
             AdapterAnzahl = r;
             ende();
-            box(LadeText(718) + QStringLiteral(": ") + FehlerText(r), windowTitle(), Symbol::Fehler, this);
+            meldungZeigen(LadeText(718) + QStringLiteral(": ") + FehlerText(r), windowTitle(), Symbol::Fehler, this);
             return;
         }
     }
@@ -132,7 +124,7 @@ void frm_TAVROOeffnen::AdapterSuchen()
         return;
     }
     ende();
-    box(LadeText(710), windowTitle(), Symbol::Information, this);
+    meldungZeigen(LadeText(710), windowTitle(), Symbol::Information, this);
     KNCloseCom();
     QTimer::singleShot(0, this, &QDialog::reject);
 }
@@ -180,7 +172,7 @@ void frm_TAVROOeffnen::okGeklickt()
         if (!AdapterVerbunden) {
             const int16_t r = SchnittstelleOeffnen(ComPort);
             if (r < 0) {
-                box(LadeText(718) + QStringLiteral(": ") + FehlerText(r), kProduktname, Symbol::Fehler, this);
+                meldungZeigen(LadeText(718) + QStringLiteral(": ") + FehlerText(r), kProduktname, Symbol::Fehler, this);
                 break;
             }
             AdapterVerbunden = WAHR;
@@ -189,9 +181,9 @@ void frm_TAVROOeffnen::okGeklickt()
         int32_t id = 0;
         const int16_t r = KNTransmit(adresse, 12, w, id);
         if (r == -23 || r == -22) {
-            box(LadeText(729) + QStringLiteral(": ") + AdapterTexte.value(j), kProduktname, Symbol::Information, this);
+            meldungZeigen(LadeText(729) + QStringLiteral(": ") + AdapterTexte.value(j), kProduktname, Symbol::Information, this);
         } else if (r < 0) {
-            box(AdapterTexte.value(j) + QStringLiteral(": ") + FehlerText(r), kProduktname, Symbol::Information, this);
+            meldungZeigen(AdapterTexte.value(j) + QStringLiteral(": ") + FehlerText(r), kProduktname, Symbol::Information, this);
         } else {
             AdapterTexte[j] = adapterText(id);
             h->NeuesDatenFenster(AdapterTexte[j], adresse);
