@@ -163,6 +163,9 @@ void frm_TAVRO::setTAVRO_Recording(bool ja)
 {
     zustand_.TAVRO_Recording = ja;
     einstellungen_->setAufnahme(ja);
+    // Start and stop buttons follow at once, not only at the next tick.
+    if (!geschlossen_)
+        CheckMenues();
 }
 
 int16_t frm_TAVRO::TAVRO_Stoppen()

@@ -137,7 +137,8 @@ frm_TAVROStarten::frm_TAVROStarten(QWidget* eltern) : QDialog(eltern)
     verzoegerungLabel_ = new QLabel(LadeText(361));
     p->addWidget(verzoegerungLabel_, 8, 0);
     p->addWidget(stoppZeit_[1], 8, 1);
-    p->addWidget(new QLabel(LadeText(358)), 8, 2);
+    verzoegerungEinheit_ = new QLabel(LadeText(358));
+    p->addWidget(verzoegerungEinheit_, 8, 2);
     layout->addWidget(stopp);
     connect(stoppZeit_[0], &QLineEdit::textEdited, this, [this] {
         // Typing a stop time chooses "stop after".
@@ -295,6 +296,7 @@ void frm_TAVROStarten::stoppAktualisieren()
     schwelleLabel_[2]->setVisible(schwelle_[2]->isVisibleTo(this));
     schwelleLabel_[3]->setVisible(schwelle_[3]->isVisibleTo(this));
     verzoegerungLabel_->setVisible(bedingung >= 2);
+    verzoegerungEinheit_->setVisible(bedingung >= 2);
     int stoppSignal = 0;
     for (int i = 0; i < 3; ++i)
         if (optStoppSignal_[i]->isChecked())

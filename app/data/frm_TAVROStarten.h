@@ -60,6 +60,7 @@ private:
     QLabel* schwelleLabel_[4] = {};
     QLineEdit* stoppZeit_[2] = {};
     QLabel* verzoegerungLabel_ = nullptr;
+    QLabel* verzoegerungEinheit_ = nullptr;
     QCheckBox* pretrigger_;
     QGroupBox *triggerStart_, *triggerStopp_;
     QList<QCheckBox*> adapter_;

@@ -31,6 +31,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
+#include <QMenu>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 #include <thread>
@@ -569,7 +571,10 @@ TEST_F(AufnahmeTest, StopOnThresholdCountsTheDelayDownInTheStateText)
 {
     starten(false); // real time, 10 records a second
     QString waehrend;
-    QTimer::singleShot(1600, [&] { waehrend = f->zustandLabel(2)->text(); });
+    QTimer::singleShot(1900, [&] {
+        f->ZeigeTAVROZustand(); // as the next polling tick would
+        waehrend = f->zustandLabel(2)->text();
+    });
     // Stop once the measured value reaches 4.0 (sample 10, after 1 s), 1 s later.
     const int32_t schwellen[4] = {0, 0, 40, 0};
     EXPECT_EQ(aufnahmeMitWorten(f, 100, 0, 2 << 4, schwellen, 1), WAHR);
@@ -628,4 +633,39 @@ TEST_F(AufnahmeTest, AFullDiskKeepsTheRecordsWrittenSoFar)
     EXPECT_LE(d.Datensaetze, 1000);
     for (long i = 0; i < d.Datensaetze; ++i)
         ASSERT_EQ(d.Werte[1][std::size_t(i)], muster(i, 1)) << i;
+}
+
+TEST_F(AufnahmeTest, TheToolbarsStopButtonWorksWhileTheStartDialogRunsTheReadout)
+{
+    starten(false);
+    bool gesehen = false;
+    QTimer::singleShot(700, [&] {
+        // A real mouse click on the toolbar's stop button.
+        QWidget* knopf = nullptr;
+        for (QObject* o : mdi->toolbarKnopf(8)->associatedObjects())
+            if (auto* w = qobject_cast<QWidget*>(o); w && w != mdi.get() && !qobject_cast<QMenu*>(w))
+                knopf = w;
+        EXPECT_NE(knopf, nullptr);
+        if (knopf) {
+            EXPECT_TRUE(knopf->isEnabled()); // enabled as soon as the recording starts
+            QTest::mouseClick(knopf, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        gesehen = frm_TAVROStoppen::offen() != nullptr;
+        if (!gesehen)
+            frm_TAVROStoppen::zeigen(); // so that the test ends
+        if (frm_TAVROStoppen* d = frm_TAVROStoppen::offen())
+            d->jaKnopf()->click();
+    });
+    prompts.beiDialog("frm_TAVROStarten", [](QDialog& d) {
+        auto& s = static_cast<frm_TAVROStarten&>(d);
+        s.zykluszeit()->setText("50");
+        s.stoppBedingung(0)->setChecked(true);
+        s.okKnopf()->click();
+        return d.result();
+    });
+    frm_TAVROStarten::zeigen();
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(sim.stoppBefehle(), 1);
+    EXPECT_GT(f->datensatz().Datensaetze, 0);
 }
