@@ -1,4 +1,5 @@
 #include "Anbindungen.h"
+#include "ProgrammUmgebung.h"
 #include "DatenTabelle.h"
 #include "Global.h"
 #include "IniStore.h"
@@ -44,26 +45,7 @@ QString fixture(const char* name)
 
 class DatenfensterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        konfigurationLeeren();
-        SprachOffset = 2000;
-        BusSprachOffset = 4096;
-        ComPort = 2;
-        AusleseLaeuft = FALSCH;
-        FehlerPrefix.clear();
-        anbindungen() = Anbindungen{};
-        busAnbinden();
-        datenfensterAnbinden();
-        IniStore s(kProduktname);
-        s.write("International", "Language", "ENG");
-        s.write("Interface", "Port", "2");
-        s.write("MDI Settings", "State", "0");
-        s.write("MDI Settings", "SizeX", "15000");
-        s.write("MDI Settings", "SizeY", "11000");
-        mdi = std::make_unique<MDI>();
-        mdi->starten();
-    }
+    void SetUp() override { mdi = programmStarten(); }
     void TearDown() override
     {
         mdi.reset();

@@ -1,4 +1,5 @@
 #include "Anbindungen.h"
+#include "ProgrammUmgebung.h"
 #include "Datum.h"
 #include "Global.h"
 #include "IniStore.h"
@@ -47,26 +48,7 @@ namespace {
 // A user with port COM2 set up, the simulated adapter on it, the program running.
 class VerbindenTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        konfigurationLeeren();
-        SprachOffset = 2000;
-        BusSprachOffset = 4096;
-        ComPort = 2;
-        AdapterAnzahl = 0;
-        AdapterVerbunden = FALSCH;
-        AusleseLaeuft = FALSCH;
-        FehlerPrefix.clear();
-        anbindungen() = Anbindungen{};
-        busAnbinden();
-        datenfensterAnbinden();
-        IniStore s(kProduktname);
-        s.write("International", "Language", "ENG");
-        s.write("Interface", "Port", "2");
-        s.write("MDI Settings", "State", "0");
-        mdi = std::make_unique<MDI>();
-        mdi->starten();
-    }
+    void SetUp() override { mdi = programmStarten(); }
     void TearDown() override
     {
         mdi.reset();
