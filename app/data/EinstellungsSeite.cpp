@@ -21,8 +21,6 @@ namespace {
 
 constexpr int32_t kEinheiten[10] = {18, 19, 20, 21, 22, 24, 25, 27, 28, 71};
 
-// A typed number between -32767 and 32767 (the locale's or a point as decimal character).
-
 QString format(double w, int stellen)
 {
     QLocale l = QLocale::system();
@@ -208,59 +206,40 @@ void EinstellungsSeite::Edit_Einheit()
 void EinstellungsSeite::offsetBestaetigt()
 {
     const int stellen = geraet_.kanaele.empty() ? 1 : geraet_.kanaele.front().Dezimalstellen;
-    const auto wiederherstellen = [&] { offset_->setText(format(geraet_.GemerkterOffset, stellen)); };
-    if (!darfAendern()) {
-        wiederherstellen();
-        return;
-    }
-    const std::optional<double> z = eingabeZahl(offset_->text());
-    if (!z) {
-        hinweis(714);
-        wiederherstellen();
-        offset_->setFocus();
-        return;
-    }
-    double w = *z;
-    int32_t n = 0;
-    const int16_t r = KNTransmit(geraet_.Basisadresse, 217, w, n);
-    if (r == -44) {
-        hinweis(704);
-    } else if (r < 0) {
-        wiederherstellen();
-        offset_->setFocus();
-        warnung(FehlerText(r));
-        return;
-    }
-    geraet_.GemerkterOffset = w;
-    wiederherstellen();
+    korrekturBestaetigen(offset_, 217, geraet_.GemerkterOffset, stellen);
 }
 
 void EinstellungsSeite::skalierungBestaetigt()
 {
-    const auto wiederherstellen = [&] { skalierung_->setText(format(geraet_.GemerkteSkalierung, 3)); };
+    korrekturBestaetigen(skalierung_, 215, geraet_.GemerkteSkalierung, 3);
+}
+
+void EinstellungsSeite::korrekturBestaetigen(QLineEdit* feld, int16_t funktion, double& gemerkt, int stellen)
+{
+    const auto wiederherstellen = [&] { feld->setText(format(gemerkt, stellen)); };
     if (!darfAendern()) {
         wiederherstellen();
         return;
     }
-    const std::optional<double> z = eingabeZahl(skalierung_->text());
+    const std::optional<double> z = eingabeZahl(feld->text());
     if (!z) {
         hinweis(714);
         wiederherstellen();
-        skalierung_->setFocus();
+        feld->setFocus();
         return;
     }
     double w = *z;
     int32_t n = 0;
-    const int16_t r = KNTransmit(geraet_.Basisadresse, 215, w, n);
+    const int16_t r = KNTransmit(geraet_.Basisadresse, funktion, w, n);
     if (r == -44) {
         hinweis(704);
     } else if (r < 0) {
         wiederherstellen();
-        skalierung_->setFocus();
+        feld->setFocus();
         warnung(FehlerText(r));
         return;
     }
-    geraet_.GemerkteSkalierung = w;
+    gemerkt = w;
     wiederherstellen();
 }
 

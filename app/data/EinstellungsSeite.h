@@ -55,6 +55,9 @@ private:
     bool darfAendern() const;
     void hinweis(int text);
     void warnung(const QString& text);
+    // Offset and scale: sends the typed value with bus function `funktion`
+    // and keeps what the adapter took; the field shows the remembered value.
+    void korrekturBestaetigen(QLineEdit* feld, int16_t funktion, double& gemerkt, int stellen);
     void hoeheZeigen();
 
     AdapterGeraet& geraet_;

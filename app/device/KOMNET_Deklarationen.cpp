@@ -54,6 +54,18 @@ QString text256(const char* puffer)
     return QString::fromUtf8(puffer, qsizetype(::strnlen(puffer, 256)));
 }
 
+// One of the library's text calls: fills a 256-byte buffer for a code;
+// empty when the library is missing.
+template <typename Fn, typename Code>
+QString bibliotheksText(Fn Funktionen::*fn, Code code)
+{
+    if (!busBibliothekLaden())
+        return QString();
+    char puffer[256] = {};
+    (bib().*fn)(code, puffer);
+    return text256(puffer);
+}
+
 } // namespace
 
 void busBibliothekPfadSetzen(const QString& pfad)
@@ -134,51 +146,30 @@ int16_t SchnittstelleOeffnen(int16_t port)
 QString FehlerText(int16_t ergebnis)
 {
     const QString prefix = FehlerPrefix.isEmpty() ? LadeText(702) + u' ' : FehlerPrefix;
-    QString beschreibung;
-    if (ergebnis == kBibliothekFehlt || !busBibliothekLaden()) {
-        beschreibung = LadeText(860);
-    } else {
-        char puffer[256] = {};
-        bib().errorRet(int16_t(ergebnis + BusSprachOffset), puffer);
-        beschreibung = text256(puffer);
-    }
+    const QString beschreibung = (ergebnis == kBibliothekFehlt || !busBibliothekLaden())
+        ? LadeText(860)
+        : bibliotheksText(&Funktionen::errorRet, int16_t(ergebnis + BusSprachOffset));
     return prefix + QString::number(ergebnis) + QStringLiteral(": ") + beschreibung;
 }
 
 QString WertText(double wert)
 {
-    if (!busBibliothekLaden())
-        return QString();
-    char puffer[256] = {};
-    bib().errorFl(wert + BusSprachOffset, puffer);
-    return text256(puffer);
+    return bibliotheksText(&Funktionen::errorFl, wert + BusSprachOffset);
 }
 
 QString TypText(int32_t id)
 {
-    if (!busBibliothekLaden())
-        return QString();
-    char puffer[256] = {};
-    bib().type(id, puffer);
-    return text256(puffer);
+    return bibliotheksText(&Funktionen::type, id);
 }
 
 QString EinheitText(int32_t code)
 {
-    if (!busBibliothekLaden())
-        return QString();
-    char puffer[256] = {};
-    bib().unit(int16_t(code + BusSprachOffset), puffer);
-    return text256(puffer);
+    return bibliotheksText(&Funktionen::unit, int16_t(code + BusSprachOffset));
 }
 
 QString MessartText(int32_t code)
 {
-    if (!busBibliothekLaden())
-        return QString();
-    char puffer[256] = {};
-    bib().measurement(int16_t(code + BusSprachOffset), puffer);
-    return text256(puffer);
+    return bibliotheksText(&Funktionen::measurement, int16_t(code + BusSprachOffset));
 }
 
 int16_t ParameterLesen(int16_t adresse, int16_t n, int32_t& nummer)
