@@ -11,6 +11,7 @@
 #include "KOMNET_Deklarationen.h"
 #include "TAVRO_Deklarationen.h"
 #include "LaufzeitFehler.h"
+#include "LinkFormat.h"
 #include "MDI.h"
 #include "Pfade.h"
 #include "Prompts.h"
@@ -607,7 +608,7 @@ int16_t frm_TAVRO::LeseEchtzeit()
             const double v = zustand_.Echtzeitwerte[i];
             if (v <= 19999)
                 e.texte << geraeteFormat(v, geraet_.kanaele[i].Dezimalstellen) + u' ' + geraet_.kanaele[i].Einheit;
-            else if (v == 100000013.0 && n > 0)
+            else if (v == kFehlwert && n > 0)
                 e.texte << QStringLiteral("---");
             else
                 e.texte << WertText(v);
@@ -883,16 +884,16 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
         while (true) {
             if (!schnell) {
                 r = TAVRO_Transmit(2, v, dez);
-                if (r == -36 && v[0] == 100000018.0)
+                if (r == -36 && v[0] == link::kMarkerErweitert)
                     std::copy(v + 1, v + 5, zustand_.Echtzeitwerte);
                 else if (r != -23)
                     fuellen();
             } else {
                 r = TAVRO_Transmit(1, v, dez);
                 fuellen();
-                if (!(r == -36 && v[0] == 100000017.0))
+                if (!(r == -36 && v[0] == link::kMarkerStart))
                     zustand_.Echtzeitwerte[signal] = v[0];
-                if (r == -36 && v[0] == 100000019.0)
+                if (r == -36 && v[0] == link::kMarkerEnde)
                     v[1] = v[0];
             }
             if (r != -23)
@@ -903,15 +904,15 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
                 break;
             }
             QApplication::processEvents();
-            if (!zustand_.TAVRO_Recording || (r == -36 && v[0] == 100000017.0) || (r == -36 && v[1] == 100000019.0))
+            if (!zustand_.TAVRO_Recording || (r == -36 && v[0] == link::kMarkerStart) || (r == -36 && v[1] == link::kMarkerEnde))
                 break;
         }
-        if (!(r == -23 || (r == -36 && v[1] == 100000019.0))) {
+        if (!(r == -23 || (r == -36 && v[1] == link::kMarkerEnde))) {
             // The start marker came: the start time follows.
             do {
                 r = TAVRO_Transmit(0, v, dez);
                 QApplication::processEvents();
-            } while (r != 0 && !(r == -36 && v[0] == 100000019.0) && zustand_.TAVRO_Recording && Uhr::now() <= frist);
+            } while (r != 0 && !(r == -36 && v[0] == link::kMarkerEnde) && zustand_.TAVRO_Recording && Uhr::now() <= frist);
             if (r < 0) {
                 if (r == -36) {
                     mdi_.toolbarKnopf(8)->setEnabled(false);
@@ -940,17 +941,17 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
                     const int16_t u = TAVRO_Transmit(schnell ? 1 : 2, v, dez);
                     if (schnell)
                         v[1] = v[0];
-                    if (u == -36 && v[0] == 100000019.0)
+                    if (u == -36 && v[0] == link::kMarkerEnde)
                         break;
                     if (u == 0 || u == -36) {
-                        if (u == -36 && v[1] == 100000016.0) {
+                        if (u == -36 && v[1] == link::kMarkerCountdown) {
                             zustand_.StoppZeitBeginn = datumAusDateTime(QDateTime::currentDateTime());
                             zustand_.StoppZeitLaeuft = true;
                         } else {
                             double satz[4] = {kFehlwert, kFehlwert, kFehlwert, kFehlwert};
                             if (schnell)
                                 satz[signal] = v[0];
-                            else if (u == -36 && v[0] == 100000018.0)
+                            else if (u == -36 && v[0] == link::kMarkerErweitert)
                                 std::copy(v + 1, v + 5, satz);
                             block.append(reinterpret_cast<const char*>(satz), sizeof satz);
                             std::copy(satz, satz + 4, zustand_.Echtzeitwerte);
