@@ -36,11 +36,14 @@ QString tabellenZeitText(double t, int32_t timebase, const QLocale& l)
 {
     if (timebase <= 0)
         return zeitText(t, l);
+    return zeitText(t - 5.78125e-6, l) + u'.' + QStringLiteral("%1").arg(millisekunden(t), 3, 10, QChar(u'0'));
+}
+
+int millisekunden(double t)
+{
     const double s = std::nearbyint(t * 86400.0 - 0.5);
-    double ms = std::nearbyint(86400000.0 * (t - s / 86400.0));
-    if (ms >= 1000)
-        ms = 0;
-    return zeitText(t - 5.78125e-6, l) + u'.' + QStringLiteral("%1").arg(int(ms), 3, 10, QChar(u'0'));
+    const double ms = std::nearbyint(86400000.0 * (t - s / 86400.0));
+    return ms >= 1000 ? 0 : int(ms);
 }
 
 QString wertText(double v, const QString& format, const QLocale& l)

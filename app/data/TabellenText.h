@@ -19,6 +19,9 @@ QString datumText(double t, const QLocale& l);
 QString zeitText(double t, const QLocale& l);
 // Time column: with a time base above 0 the milliseconds follow ("12:22:23.000").
 QString tabellenZeitText(double t, int32_t timebase, const QLocale& l);
+// Milliseconds of a time stamp within its second (0..999), as tables and
+// exports show them.
+int millisekunden(double t);
 
 // A value in a number format "0", "0.0" ... "0.0000", with the locale's
 // decimal separator.

@@ -153,10 +153,7 @@ int textExportieren(const Datensatz& d, const ExportOptionen& o, const ExportKon
             }
             aus += sekundenText;
             if (d.FileTimebase != 0) {
-                const double s = std::nearbyint(t * 86400.0 - 0.5);
-                int ms = int(std::nearbyint(86400000.0 * (t - s / 86400.0)));
-                if (ms >= 1000)
-                    ms = 0;
+                const int ms = millisekunden(t);
                 const char m[5] = {'.', char('0' + ms / 100), char('0' + ms / 10 % 10), char('0' + ms % 10), 0};
                 aus.append(m, 4);
             }
