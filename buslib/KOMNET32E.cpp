@@ -46,6 +46,20 @@ void textKopieren(const std::string& s, char* ziel)
     ziel[n] = '\0';
 }
 
+// A text call with a language offset in its argument: looks the code up and
+// copies the text (or the "unknown" text) into the caller's buffer.
+int16_t textAbfrage(int32_t argument, char* text, bool (*nachschlagen)(int32_t, Sprache, std::string&))
+{
+    if (!text)
+        return ergebnis::Argument;
+    int32_t code = 0;
+    const Sprache s = spracheVon(argument, &code);
+    std::string t;
+    const bool ok = nachschlagen(code, s, t);
+    textKopieren(t, text);
+    return ok ? ergebnis::Ok : ergebnis::UnbekannterCode;
+}
+
 void spurSchreiben(Zustand& z, const char* richtung, const std::uint8_t* d, std::size_t n)
 {
     if (!z.spur)
@@ -149,38 +163,17 @@ int16_t KNTransmit(int16_t address, int16_t function, int16_t* flags, double* va
 
 int16_t GetUnit(int16_t code, char* text)
 {
-    if (!text)
-        return ergebnis::Argument;
-    int32_t c = 0;
-    const Sprache s = spracheVon(code, &c);
-    std::string t;
-    const bool ok = einheitText(c, s, t);
-    textKopieren(t, text);
-    return ok ? ergebnis::Ok : ergebnis::UnbekannterCode;
+    return textAbfrage(code, text, einheitText);
 }
 
 int16_t GetMeasurement(int16_t code, char* text)
 {
-    if (!text)
-        return ergebnis::Argument;
-    int32_t c = 0;
-    const Sprache s = spracheVon(code, &c);
-    std::string t;
-    const bool ok = messartText(c, s, t);
-    textKopieren(t, text);
-    return ok ? ergebnis::Ok : ergebnis::UnbekannterCode;
+    return textAbfrage(code, text, messartText);
 }
 
 int16_t GetErrorMessageRet(int16_t result, char* text)
 {
-    if (!text)
-        return ergebnis::Argument;
-    int32_t c = 0;
-    const Sprache s = spracheVon(result, &c);
-    std::string t;
-    const bool ok = fehlerText(c, s, t);
-    textKopieren(t, text);
-    return ok ? ergebnis::Ok : ergebnis::UnbekannterCode;
+    return textAbfrage(result, text, fehlerText);
 }
 
 int16_t GetErrorMessageFL(double value, char* text)
