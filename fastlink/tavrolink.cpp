@@ -94,8 +94,11 @@ int16_t TAVRO_OpenCom(int16_t port)
     if (port > seriell::kMaxPort)
         return ergebnis::PortNummer;
     // Numbers below 1 name no entry of the ports folder: "not found".
-    const std::string pfad = port >= 1 ? seriell::portPfad(port) : std::string();
-    switch (s.leitung.oeffnen(pfad.empty() ? std::string("/nonexistent") : pfad, 230400)) {
+    if (port < 1) {
+        s.letzterFehler = ENOENT;
+        return ergebnis::PortFehlt;
+    }
+    switch (s.leitung.oeffnen(seriell::portPfad(port), 230400)) {
     case seriell::OeffnenFehler::Keiner:
         break;
     case seriell::OeffnenFehler::NichtGefunden:
