@@ -239,6 +239,14 @@ int frm_TAVROStarten::stoppBedingungsWahl() const
     return 0;
 }
 
+int frm_TAVROStarten::stoppSignalWahl() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (optStoppSignal_[i]->isChecked())
+            return i;
+    return 0;
+}
+
 int frm_TAVROStarten::signalWahl() const
 {
     int zyklus = 0;
@@ -297,10 +305,7 @@ void frm_TAVROStarten::stoppAktualisieren()
     schwelleLabel_[3]->setVisible(schwelle_[3]->isVisibleTo(this));
     verzoegerungLabel_->setVisible(bedingung >= 2);
     verzoegerungEinheit_->setVisible(bedingung >= 2);
-    int stoppSignal = 0;
-    for (int i = 0; i < 3; ++i)
-        if (optStoppSignal_[i]->isChecked())
-            stoppSignal = i;
+    const int stoppSignal = stoppSignalWahl();
     const SignalNamen n = signalNamen(int16_t(schnell ? signalWahl() : stoppSignal), schnell);
     const QString wenn = LadeText(369) + u' ';
     optStopp_[0]->setText(LadeText(356));
@@ -343,10 +348,7 @@ void frm_TAVROStarten::okGeklickt()
     const int startBed = startBedingungsWahl();
     const int stoppBed = stoppBedingungsWahl();
     const int signal = signalWahl();
-    int stoppSignal = 0;
-    for (int i = 0; i < 3; ++i)
-        if (optStoppSignal_[i]->isChecked())
-            stoppSignal = i;
+    const int stoppSignal = stoppSignalWahl();
     hide();
     QApplication::processEvents();
 
@@ -413,39 +415,32 @@ void frm_TAVROStarten::okGeklickt()
                 *genommen = n;
             if (letztes < 0 && !(letztes == -44 && nr >= 104)) {
                 meldungZeigen(LadeText(fehlerText), windowTitle(), Symbol::Warnung, this);
+                fehlerEnde(letztes, 0);
                 return false;
             }
             return true;
         };
         const auto alsInt16 = [](int32_t n) { return n > 32767 ? n - 65536 : n; };
         int32_t n = 0;
-        if (!senden(101, zyklus, 877, &n)) {
-            fehlerEnde(letztes, 0);
+        if (!senden(101, zyklus, 877, &n))
             return;
-        }
         z.pDaten_Zykluszeit = n;
         LetzteZykluszeit = int16_t(n);
         const int32_t startwort = (pretrigger_->isChecked() ? 256 : 0) + startBed * 16 + signal;
-        if (!senden(102, startwort, 878, nullptr)) {
-            fehlerEnde(letztes, 0);
+        if (!senden(102, startwort, 878, nullptr))
             return;
-        }
         LetztesStartwort = int16_t(startwort);
         const int32_t stoppwort = stoppBed * 16 + (schnell ? signal : stoppSignal);
-        if (!senden(103, stoppwort, 879, nullptr)) {
-            fehlerEnde(letztes, 0);
+        if (!senden(103, stoppwort, 879, nullptr))
             return;
-        }
         LetztesStoppwort = int16_t(stoppwort);
         double* gemerkt[4] = {&LetzteSchwelle1, &LetzteSchwelle2, &LetzteSchwelle3, &LetzteSchwelle4};
         for (int i = 0; i < 4; ++i) {
             if (i == 2 && stoppBed == 1)
                 continue; // no threshold 3 for "stop after"
             const int32_t wert = int32_t(std::nearbyint(schwellen[i] * p + 0.49));
-            if (!senden(int16_t(104 + i), wert, 880 + i, &n)) {
-                fehlerEnde(letztes, 0);
+            if (!senden(int16_t(104 + i), wert, 880 + i, &n))
                 return;
-            }
             const double genommen = alsInt16(n) / p;
             *gemerkt[i] = genommen;
             z.TAVRO_Schwelle[i] = genommen;
@@ -458,10 +453,8 @@ void frm_TAVROStarten::okGeklickt()
             }
         }
         const int box = stoppBed == 1 ? 0 : 1;
-        if (!senden(108, int32_t(eingabeZahl(stoppZeit_[box]->text()).value_or(0)), 882, &n)) {
-            fehlerEnde(letztes, 0);
+        if (!senden(108, int32_t(eingabeZahl(stoppZeit_[box]->text()).value_or(0)), 882, &n))
             return;
-        }
         (box == 0 ? z.TAVRO_StoppZeit0 : z.TAVRO_StoppZeit1) = n;
         (box == 0 ? LetzteStoppzeit : LetzteStoppverzoegerung) = n;
         if (letztes == -44) {

@@ -47,6 +47,7 @@ private:
     int startBedingungsWahl() const;
     int stoppBedingungsWahl() const;
     int signalWahl() const;
+    int stoppSignalWahl() const;
     void fehlerEnde(int16_t busErgebnis, int fehlerNummer);
 
     QLineEdit* zyklus_;
