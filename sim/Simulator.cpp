@@ -193,7 +193,6 @@ void Simulator::bedienen()
                 scanner.leeren();
             }
         }
-        verworfen_ = long(scanner.verworfen());
     }
 }
 
@@ -238,7 +237,6 @@ void Simulator::streamen()
         p.testmuster = optionen_.testmuster;
     }
     Aufzeichnung aufzeichnung(p);
-    streamt_ = true;
     using Uhr = std::chrono::steady_clock;
     // The host closes the bus and opens the fast link meanwhile.
     const auto anlaufEnde = Uhr::now() + optionen_.anlauf;
@@ -283,7 +281,6 @@ void Simulator::streamen()
         std::lock_guard lock(sperre_);
         adapter_.setDatenausgabe(false);
     }
-    streamt_ = false;
 }
 
 } // namespace ardanis::sim

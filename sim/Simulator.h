@@ -48,7 +48,6 @@ public:
     void beenden();
 
     const std::string& geraetePfad() const { return slavePfad_; }
-    const std::string& portEintrag() const { return eintrag_; }
 
     void setVerhalten(Verhalten v) { verhalten_ = v; }
     // Extra time before each answer.
@@ -75,8 +74,6 @@ public:
     long anfragen() const { return anfragen_; }
     long stoppBefehle() const { return stoppBefehle_; }
     long gesendeteDatensaetze() const { return gesendeteDatensaetze_; }
-    bool streamt() const { return streamt_; }
-    long verworfeneBytes() const { return verworfen_; }
 
 private:
     void bedienen();
@@ -93,10 +90,8 @@ private:
     std::atomic<Verhalten> verhalten_ {Verhalten::Normal};
     std::atomic<std::chrono::milliseconds> verzoegerung_ {std::chrono::milliseconds(0)};
     std::atomic<long> anfragen_ {0};
-    std::atomic<long> verworfen_ {0};
     std::atomic<long> stoppBefehle_ {0};
     std::atomic<long> gesendeteDatensaetze_ {0};
-    std::atomic<bool> streamt_ {false};
     std::atomic<bool> byteAuslassen_ {false};
     std::atomic<bool> pruefbyteVerfaelschen_ {false};
     std::atomic<bool> stromStumm_ {false};

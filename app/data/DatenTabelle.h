@@ -57,7 +57,6 @@ protected:
 private:
     int rechnerischeZeilen() const;
     double zeilenUngerundet() const;
-    void balkenUebernehmen();
     void balkenZeigen();
     void messartGeaendert(int j, const QString& text);
     void messartVerlassen(int j);

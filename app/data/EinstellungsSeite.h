@@ -47,7 +47,6 @@ public:
     QLineEdit* skalierung() const { return skalierung_; }
     QLineEdit* tiefpass() const { return tiefpass_; }
     QLineEdit* hoehe() const { return hoehe_; }
-    QGroupBox* hoehenRahmen() const { return rahmen_; }
     QRadioButton* option(int i) const { return i == 0 ? option0_ : option1_; }
     QLabel* offsetEinheit() const { return offsetEinheit_; }
 

@@ -18,7 +18,6 @@ public:
     QRadioButton* punkt() const { return punkt_; }
     QRadioButton* tabulator() const { return tab_; }
     QRadioButton* semikolon() const { return semikolon_; }
-    QRadioButton* leerzeichen() const { return leer_; }
     QCheckBox* cr() const { return cr_; }
     QCheckBox* lf() const { return lf_; }
     QRadioButton* text() const { return text_; }

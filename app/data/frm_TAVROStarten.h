@@ -36,9 +36,7 @@ public:
     QRadioButton* stoppSignal(int i) const { return optStoppSignal_[i]; }
     QLineEdit* schwelle(int i) const { return schwelle_[i]; }
     QLineEdit* stoppZeit(int i) const { return stoppZeit_[i]; }
-    QCheckBox* pretrigger() const { return pretrigger_; }
     QGroupBox* triggerStart() const { return triggerStart_; }
-    QGroupBox* triggerStopp() const { return triggerStopp_; }
     QList<QCheckBox*> adapter() const { return adapter_; }
     QPushButton* okKnopf() const { return ok_; }
 

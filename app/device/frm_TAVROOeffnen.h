@@ -21,9 +21,7 @@ public:
     static void zeigen();
 
     void AdapterSuchen();
-    QList<QCheckBox*> kaestchen() const { return kaestchen_; }
     QPushButton* okKnopf() const { return ok_; }
-    QPushButton* sucheKnopf() const { return suche_; }
     QPushButton* abbrechenKnopf() const { return abbrechen_; }
 
 protected:

@@ -24,7 +24,6 @@ public:
     static frm_TAVROStoppen* offen();
 
     QPushButton* jaKnopf() const { return ja_; }
-    QPushButton* neinKnopf() const { return nein_; }
     int16_t gewaehlterSlot() const { return slot_; }
 
 protected:
