@@ -66,11 +66,12 @@ UmdOptionen leseOptionen()
 } // namespace
 
 frm_TAVRO::frm_TAVRO(MDI& mdi, int16_t slot, const QString& datei, int16_t basisadresse)
-    : mdi_(mdi), slot_(slot), basisadresse_(basisadresse)
+    : mdi_(mdi), slot_(slot)
 {
     setObjectName(QStringLiteral("frm_TAVRO"));
     daten_.Filename = datei;
     daten_.Basisadresse = basisadresse;
+    geraet_.Basisadresse = basisadresse;
     seitenAnlegen();
     menuesAnlegen();
     unterfenster_ = mdi.mdiBereich()->addSubWindow(this);
@@ -79,7 +80,6 @@ frm_TAVRO::frm_TAVRO(MDI& mdi, int16_t slot, const QString& datei, int16_t basis
     unterfenster_->setWindowIcon(QApplication::windowIcon());
 
     unterfenster_->resize(720, 480);
-    geraet_.Basisadresse = basisadresse;
 }
 
 void frm_TAVRO::laden()
@@ -88,8 +88,8 @@ void frm_TAVRO::laden()
     setUngespeichert(false);
     KommentarOptionenLesen();
     Beschriftungen();
-    seiten_->setTabVisible(3, basisadresse_ != 0);
-    if (basisadresse_ != 0)
+    seiten_->setTabVisible(3, geraet_.Basisadresse != 0);
+    if (geraet_.Basisadresse != 0)
         adapterVerbinden();
     daten_.Zyklisch = true;
     mdi_.LetzteDateienAnzeigen();
@@ -101,7 +101,7 @@ void frm_TAVRO::adapterVerbinden()
 {
     Fortschritt& f = fortschritt();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    f.starten(LadeText(20) + QStringLiteral(": ") + LadeText(2) + u' ' + QString::number(basisadresse_));
+    f.starten(LadeText(20) + QStringLiteral(": ") + LadeText(2) + u' ' + QString::number(geraet_.Basisadresse));
     const QString titel = unterfenster_->windowTitle() + QStringLiteral(", KRV_laden");
     const auto ende = [&] {
         f.beenden();
@@ -188,7 +188,7 @@ int16_t frm_TAVRO::TAVRO_Stoppen()
 
 void frm_TAVRO::LoggerStore()
 {
-    if (basisadresse_ == 0)
+    if (geraet_.Basisadresse == 0)
         return;
     if (const int16_t r = geraet_.LoggerStore(); r < 0)
         meldungZeigen(FehlerText(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
@@ -527,7 +527,7 @@ void frm_TAVRO::Beschriftungen()
     ueberschreiben_->setChecked(KommentarUeberschreiben);
     ueberschreiben_->setVisible(optionen && KommentarAutomatisch);
     // An adapter window gets its comment with the readout.
-    vorlageLaden_->setVisible(basisadresse_ == 0);
+    vorlageLaden_->setVisible(geraet_.Basisadresse == 0);
 }
 
 bool frm_TAVRO::ungespeichert() const
@@ -564,7 +564,7 @@ void frm_TAVRO::CheckMenues()
     mdi_.toolbarKnopf(2)->setEnabled(speichern);
     aktion(QStringLiteral("mnu_DDrucken"))->setEnabled(N > 0);
     aktion(QStringLiteral("mnu_DExport"))->setEnabled(N > 0);
-    aktion(QStringLiteral("mnu_DSpeichernUnter"))->setEnabled(N > 0 || basisadresse_ == 0);
+    aktion(QStringLiteral("mnu_DSpeichernUnter"))->setEnabled(N > 0 || geraet_.Basisadresse == 0);
     mdi_.CheckMDIMenues();
     aktion(QStringLiteral("mnu_DNeuesDiagramm"))->setEnabled(mdi_.toolbarKnopf(12)->isEnabled());
     aktion(QStringLiteral("mnu_MStore"))->setVisible(mdi_.toolbarKnopf(6)->isVisible());
@@ -574,7 +574,7 @@ void frm_TAVRO::CheckMenues()
 
 void frm_TAVRO::aktivieren()
 {
-    if (basisadresse_ <= 0)
+    if (geraet_.Basisadresse <= 0)
         mdi_.KRVButtonsAus();
     else
         mdi_.KRV_Aktiv = slot_;
@@ -585,7 +585,7 @@ void frm_TAVRO::aktivieren()
 
 int16_t frm_TAVRO::LeseEchtzeit()
 {
-    if (basisadresse_ == 0) {
+    if (geraet_.Basisadresse == 0) {
         ZeigeTAVROZustand();
         return WAHR;
     }
@@ -683,8 +683,8 @@ bool frm_TAVRO::DateiLesen(const QString& pfad)
     }
     Datensatz neu;
     // Data read out of an adapter have no file until they are saved.
-    neu.Filename = basisadresse_ != 0 ? daten_.Filename : pfad;
-    neu.Basisadresse = basisadresse_;
+    neu.Filename = geraet_.Basisadresse != 0 ? daten_.Filename : pfad;
+    neu.Basisadresse = geraet_.Basisadresse;
     neu.FileTimebase = daten_.FileTimebase;
     const UmdLesen e = umdLesen(pfad, neu, leseOptionen());
     if (e.ergebnis == UmdLesen::Ergebnis::Unbekannt) {
@@ -731,7 +731,7 @@ int frm_TAVRO::DateiSpeichernUnter()
 {
     DateiDialog d;
     d.titel = LadeText(6);
-    d.dateiname = basisadresse_ != 0 ? QStringLiteral("*.umd") : daten_.Filename;
+    d.dateiname = geraet_.Basisadresse != 0 ? QStringLiteral("*.umd") : daten_.Filename;
     d.filter = LadeText(403);
     d.standardEndung = QStringLiteral("umd");
     d.ueberschreibenFragen = true;
@@ -752,7 +752,7 @@ int frm_TAVRO::DateiSpeichernUnter()
             continue;
         }
         const int r = DateiSpeichern(*pfad);
-        if (r == 0 && basisadresse_ == 0)
+        if (r == 0 && geraet_.Basisadresse == 0)
             unterfenster_->setWindowTitle(PfadKuerzen(*pfad, 100));
         return r;
     }
@@ -859,7 +859,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
     const int16_t signal = std::clamp<int16_t>(zustand_.TAVRO_AusgabeSignal, 0, 3);
 
     int32_t eins = 1;
-    if (const int16_t r = ParameterSchreiben(basisadresse_, 100, eins); r < 0) {
+    if (const int16_t r = ParameterSchreiben(geraet_.Basisadresse, 100, eins); r < 0) {
         meldungZeigen(LadeText(872) + QString::number(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
         return auslesenAbbrechen(0);
     }
@@ -1098,12 +1098,12 @@ bool frm_TAVRO::schliessen()
                 QFile::remove(tempPfad_);
         };
         if (a == Antwort::Ja) {
-            const int r = basisadresse_ != 0 ? DateiSpeichernUnter() : DateiSpeichern(daten_.Filename);
-            if (basisadresse_ != 0)
+            const int r = geraet_.Basisadresse != 0 ? DateiSpeichernUnter() : DateiSpeichern(daten_.Filename);
+            if (geraet_.Basisadresse != 0)
                 tempLoeschen();
             if (r != 0)
                 return false;
-            basisadresse_ = 0;
+            geraet_.Basisadresse = 0;
         } else {
             tempLoeschen();
         }

@@ -127,7 +127,7 @@ public:
     const QString& P_LoggerTyp() const { return daten_.P_LoggerTyp; }
 
     int16_t MyIndex() const { return slot_; }
-    int16_t Basisadresse() const { return basisadresse_; }
+    int16_t Basisadresse() const { return geraet_.Basisadresse; }
     const QString& Filename() const { return daten_.Filename; }
     Datensatz& datensatz() { return daten_; }
     AdapterGeraet& geraet() { return geraet_; }
@@ -161,7 +161,6 @@ private:
 
     MDI& mdi_;
     int16_t slot_;
-    int16_t basisadresse_;
     Datensatz daten_;
     AdapterGeraet geraet_;
     AufnahmeZustand zustand_;
