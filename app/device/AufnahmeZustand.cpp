@@ -48,7 +48,9 @@ QString bedingungsText(int einleitung, int art, const SignalNamen& n, const QStr
 
 } // namespace
 
-ZustandsTexte zustandsTexte(const AufnahmeZustand& z, double jetzt)
+namespace {
+
+ZustandsTexte zustandUndBedingung(const AufnahmeZustand& z, double jetzt)
 {
     ZustandsTexte t;
     if (!z.TAVRO_Recording) {
@@ -75,6 +77,16 @@ ZustandsTexte zustandsTexte(const AufnahmeZustand& z, double jetzt)
         if (rest > 0)
             t.bedingung += LadeText(357) + u' ' + QLocale::system().toString(rest) + u' ' + LadeText(358);
     }
+    return t;
+}
+
+} // namespace
+
+ZustandsTexte zustandsTexte(const AufnahmeZustand& z, double jetzt)
+{
+    ZustandsTexte t = zustandUndBedingung(z, jetzt);
+    if (z.TAVRO_Recording && z.verloreneRahmen > 0)
+        t.zustand += QStringLiteral(", ") + LadeText(890).arg(z.verloreneRahmen);
     return t;
 }
 

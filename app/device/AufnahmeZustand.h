@@ -22,6 +22,8 @@ struct AufnahmeZustand {
     double pDaten_SZ_Startzeit = 0;  // start of the recording (date)
     int32_t FileTimebase = 3;
     double Echtzeitwerte[4] = {0, 0, 0, 0}; // last record received
+    int32_t verloreneRahmen = 0;  // frames of the stream that were lost
+    bool werteVeraltet = false;   // no frame came for longer than a cycle and a bit
     // Of channel 1, for the limits.
     int32_t dezimalstellen = 1;
     QString einheit;

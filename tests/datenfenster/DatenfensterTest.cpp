@@ -355,11 +355,11 @@ TEST_F(DatenfensterTest, TemporaryRecordingFileGetsItsHeaderAndStaysOpen)
     alt.close();
     mdi->NeuesDatenFenster("Adapter", 1);
     frm_TAVRO* f = fenster(1);
-    Datensatz& d = f->datensatz();
-    d.LoggerTypCode = 0x38001234;
-    d.pDaten_Zykluszeit = 100;
+    // The header describes the adapter's channels as it has them now.
+    f->datensatz().pDaten_Zykluszeit = 100;
+    f->geraet().LoggerTypCode = 0x38001234;
     for (int i = 0; i < 4; ++i)
-        d.geraeteKanaele.push_back({21, 40 + i, 1, 0, 2000, "hPa", i == 1 ? " " : "Pressure"});
+        f->geraet().kanaele.push_back({21, 40 + i, 1, 0, 2000, "hPa", i == 1 ? " " : "Pressure"});
     ASSERT_TRUE(f->DateiSpeichernTAVRO());
     EXPECT_TRUE(f->TAVRO_Recording());
     EXPECT_EQ(f->TempPfad(), TempDateiPfad);

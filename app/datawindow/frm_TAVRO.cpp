@@ -1,6 +1,7 @@
 #include "frm_TAVRO.h"
 
 #include "Anbindungen.h"
+#include "AufnahmeEmpfaenger.h"
 #include "CodePage.h"
 #include "Datum.h"
 #include "DatenTabelle.h"
@@ -46,8 +47,6 @@
 
 namespace ardanis {
 
-namespace {
-
 UmdOptionen leseOptionen()
 {
     UmdOptionen o;
@@ -61,9 +60,6 @@ UmdOptionen leseOptionen()
     };
     return o;
 }
-
-
-} // namespace
 
 frm_TAVRO::frm_TAVRO(MDI& mdi, int16_t slot, const QString& datei, int16_t basisadresse)
     : mdi_(mdi), slot_(slot)
@@ -124,16 +120,24 @@ void frm_TAVRO::adapterVerbinden()
         return;
     }
     typLabel_->setText(geraet_.typText());
-    daten_.geraeteKanaele = geraet_.kanaele;
-    daten_.LoggerTypCode = geraet_.LoggerTypCode;
-    daten_.P_LoggerTyp = geraet_.P_LoggerTyp;
-    geraetelisteFuellen();
+    geraetUebernehmen();
     echtzeitZeigen(geraet_.EchtzeitLesen(FehlerPrefix));
     einstellungen_->anzeigen();
     f.setWert(100);
     ZeigeTAVROZustand();
     setUngespeichert(false);
     ende();
+}
+
+void frm_TAVRO::geraetUebernehmen()
+{
+    // Data read out earlier keep the description they were recorded with.
+    if (daten_.Datensaetze > 0)
+        return;
+    daten_.geraeteKanaele = geraet_.kanaele;
+    daten_.LoggerTypCode = geraet_.LoggerTypCode;
+    daten_.P_LoggerTyp = geraet_.P_LoggerTyp;
+    geraetelisteFuellen();
 }
 
 void frm_TAVRO::echtzeitZeigen(const AdapterGeraet::Echtzeit& e)
@@ -150,6 +154,7 @@ void frm_TAVRO::echtzeitZeigen(const AdapterGeraet::Echtzeit& e)
 
 int32_t frm_TAVRO::ZeigeTAVROZustand()
 {
+    empfangUebernehmen();
     if (!geraet_.kanaele.empty()) {
         zustand_.dezimalstellen = geraet_.kanaele.front().Dezimalstellen;
         zustand_.einheit = geraet_.kanaele.front().Einheit;
@@ -167,23 +172,6 @@ void frm_TAVRO::setTAVRO_Recording(bool ja)
     // Start and stop buttons follow at once, not only at the next tick.
     if (!geschlossen_)
         CheckMenues();
-}
-
-int16_t frm_TAVRO::TAVRO_Stoppen()
-{
-    double werte[5] = {};
-    int32_t dezimalen = 0;
-    const int16_t r = TAVRO_Transmit(3, werte, dezimalen);
-    if (r < 0) {
-        meldungZeigen(FehlerText(r), unterfenster_->windowTitle() + QStringLiteral(" _manuell Stopp"), Symbol::Fehler, this);
-        setTAVRO_Recording(false);
-        zustand_.StoppGesendet = false;
-        ZeigeTAVROZustand();
-        return 0;
-    }
-    zustand_.StoppGesendet = true;
-    ZeigeTAVROZustand();
-    return WAHR;
 }
 
 void frm_TAVRO::LoggerStore()
@@ -336,6 +324,7 @@ void frm_TAVRO::seitenAnlegen()
 
     // Page 3: channel settings of an adapter.
     einstellungen_ = new EinstellungsSeite(geraet_, [this] { return unterfenster_->windowTitle(); });
+    connect(einstellungen_, &EinstellungsSeite::identifiziert, this, &frm_TAVRO::geraetUebernehmen);
     seiten_->addTab(einstellungen_, QString());
 }
 
@@ -591,6 +580,7 @@ int16_t frm_TAVRO::LeseEchtzeit()
     }
     if (zustand_.TAVRO_Recording) {
         // While the recording streams the values come from its records.
+        empfangUebernehmen();
         const QLocale l = QLocale::system();
         const int32_t n = zustand_.Info_Datensaetze;
         aufnahmeLabels_[0]->setText(QString::number(n));
@@ -605,10 +595,10 @@ int16_t frm_TAVRO::LeseEchtzeit()
         }
         AdapterGeraet::Echtzeit e;
         for (std::size_t i = 0; i < geraet_.kanaele.size() && i < 4; ++i) {
-            const double v = zustand_.Echtzeitwerte[i];
+            const double v = zustand_.werteVeraltet ? kFehlwert : zustand_.Echtzeitwerte[i];
             if (v <= 19999)
                 e.texte << geraeteFormat(v, geraet_.kanaele[i].Dezimalstellen) + u' ' + geraet_.kanaele[i].Einheit;
-            else if (v == kFehlwert && n > 0)
+            else if (v == kFehlwert && n > 0 && !zustand_.werteVeraltet)
                 e.texte << QStringLiteral("---");
             else
                 e.texte << WertText(v);
@@ -616,6 +606,16 @@ int16_t frm_TAVRO::LeseEchtzeit()
         echtzeitZeigen(e);
         ZeigeTAVROZustand();
         return WAHR;
+    }
+    if (verbindungVerloren_) {
+        // Reported with the end of the readout: the window closes without
+        // saying it again, and shows no value as current meanwhile.
+        AdapterGeraet::Echtzeit e;
+        for (std::size_t i = 0; i < geraet_.kanaele.size(); ++i)
+            e.texte << WertText(kFehlwert);
+        echtzeitZeigen(e);
+        ZeigeTAVROZustand();
+        return FALSCH;
     }
     int16_t ergebnis = WAHR;
     if (!AusleseLaeuft) {
@@ -758,25 +758,6 @@ int frm_TAVRO::DateiSpeichernUnter()
     }
 }
 
-bool frm_TAVRO::DateiSpeichernTAVRO()
-{
-    tempPfad_ = TempDateiPfad;
-    tempDatei_.reset();
-    QFile::remove(tempPfad_);
-    auto datei = std::make_unique<QFile>(tempPfad_);
-    setTAVRO_Recording(true);
-    daten_.FileTimebase = 3;
-    const QByteArray kopf = umdAufnahmeKopf(daten_, leseOptionen());
-    // Unbuffered: a full disk shows at the write that hit it.
-    if (!datei->open(QIODevice::ReadWrite | QIODevice::Unbuffered) || datei->write(kopf) != kopf.size()) {
-        const int n = datei->error() == QFileDevice::ResourceError ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
-        meldungZeigen(fehlerMeldung(n), LadeText(6), Symbol::Fehler, this);
-        return false;
-    }
-    tempDatei_ = std::move(datei);
-    return true;
-}
-
 void frm_TAVRO::VorlageLaden()
 {
     KommentarVorlage = vorlagePfad_->text();
@@ -821,213 +802,6 @@ void frm_TAVRO::vorlageAendernGeklickt()
     }
     vorlageEintraege(f.readAll(), codePageFuer(SprachOffset));
     KommentarOptionenSpeichern();
-}
-
-bool frm_TAVRO::tempSchreiben(qint64 offset, const void* daten, qint64 n)
-{
-    if (!tempDatei_ || (offset >= 0 && !tempDatei_->seek(offset)))
-        return false;
-    if (offset < 0 && !tempDatei_->seek(tempDatei_->size()))
-        return false;
-    return tempDatei_->write(static_cast<const char*>(daten), n) == n;
-}
-
-int16_t frm_TAVRO::auslesenAbbrechen(int fehlerNummer)
-{
-    tempDatei_.reset();
-    if (!zustand_.StoppGesendet)
-        TAVRO_Stoppen();
-    setTAVRO_Recording(false);
-    AusleseLaeuft = FALSCH;
-    // The bus port was closed for the fast link: it is opened again so the
-    // adapter can still be reached.
-    SchnittstelleOeffnen(ComPort);
-    meldungZeigen(FehlerPrefix + QString::number(fehlerNummer) + QStringLiteral(": ") + (fehlerNummer ? fehlerBeschreibung(fehlerNummer) : QString()),
-            LadeText(6), Symbol::Fehler, this);
-    return 0;
-}
-
-int16_t frm_TAVRO::TAVRO_Datenlesen()
-{
-    using Uhr = std::chrono::steady_clock;
-    zustand_.StoppZeitLaeuft = false;
-    zustand_.StoppGesendet = false;
-    zustand1_->clear();
-    zustand2_->clear();
-    const bool schnell = zustand_.pDaten_Zykluszeit <= 4;
-    const auto zyklus = std::chrono::milliseconds(zustand_.pDaten_Zykluszeit);
-    const int16_t signal = std::clamp<int16_t>(zustand_.TAVRO_AusgabeSignal, 0, 3);
-
-    int32_t eins = 1;
-    if (const int16_t r = ParameterSchreiben(geraet_.Basisadresse, 100, eins); r < 0) {
-        meldungZeigen(LadeText(872) + QString::number(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
-        return auslesenAbbrechen(0);
-    }
-    if (const int16_t r = KNCloseCom(); r < 0) {
-        meldungZeigen(LadeText(873) + QString::number(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
-        return auslesenAbbrechen(0);
-    }
-    double v[5] = {0, 0, 0, 0, 0};
-    int32_t dez = 0;
-    bool maximum = false;
-    int fehlerNummer = 0;
-    const int16_t offen = TAVRO_OpenCom(ComPort);
-    if (offen < 0) {
-        meldungZeigen(QString::number(offen), unterfenster_->windowTitle(), Symbol::Warnung, this);
-    } else {
-        AusleseLaeuft = WAHR;
-        zustand_.Info_Datensaetze = 0;
-        const auto fuellen = [this] { std::fill(std::begin(zustand_.Echtzeitwerte), std::end(zustand_.Echtzeitwerte), kFehlwert); };
-        // Waiting phase: its deadline counts as passed until the first frame came.
-        Uhr::time_point frist = Uhr::time_point::min();
-        int16_t r = 0;
-        while (true) {
-            if (!schnell) {
-                r = TAVRO_Transmit(2, v, dez);
-                if (r == -36 && v[0] == link::kMarkerErweitert)
-                    std::copy(v + 1, v + 5, zustand_.Echtzeitwerte);
-                else if (r != -23)
-                    fuellen();
-            } else {
-                r = TAVRO_Transmit(1, v, dez);
-                fuellen();
-                if (!(r == -36 && v[0] == link::kMarkerStart))
-                    zustand_.Echtzeitwerte[signal] = v[0];
-                if (r == -36 && v[0] == link::kMarkerEnde)
-                    v[1] = v[0];
-            }
-            if (r != -23)
-                frist = Uhr::now() + zyklus + std::chrono::seconds(3);
-            if (Uhr::now() > frist) {
-                meldungZeigen(LadeText(870), unterfenster_->windowTitle(), Symbol::Warnung, this);
-                r = -23;
-                break;
-            }
-            QApplication::processEvents();
-            if (!zustand_.TAVRO_Recording || (r == -36 && v[0] == link::kMarkerStart) || (r == -36 && v[1] == link::kMarkerEnde))
-                break;
-        }
-        if (!(r == -23 || (r == -36 && v[1] == link::kMarkerEnde))) {
-            // The start marker came: the start time follows.
-            do {
-                r = TAVRO_Transmit(0, v, dez);
-                QApplication::processEvents();
-            } while (r != 0 && !(r == -36 && v[0] == link::kMarkerEnde) && zustand_.TAVRO_Recording && Uhr::now() <= frist);
-            if (r < 0) {
-                if (r == -36) {
-                    mdi_.toolbarKnopf(8)->setEnabled(false);
-                    aktion(QStringLiteral("mnu_MStop"))->setEnabled(false);
-                    setTAVRO_Recording(false);
-                } else {
-                    meldungZeigen(LadeText(733), unterfenster_->windowTitle(), Symbol::Information, this);
-                }
-            } else {
-                frist = Uhr::now() + zyklus + std::chrono::seconds(4);
-                zustand_.pDaten_SZ_Startzeit = v[0];
-                zustand_.StoppZeitBeginn = datumAusDateTime(QDateTime::currentDateTime());
-                zustand_.StoppZeitLaeuft = zustand_.TAVRO_StoppBedingung == 1;
-                if (!tempSchreiben(kOffsetStartzeit, &v[0], 8))
-                    fehlerNummer = fehler::DatentraegerVoll;
-                // Records in blocks, so that each frame costs no system call.
-                QByteArray block;
-                const auto blockSchreiben = [&] {
-                    if (block.isEmpty())
-                        return true;
-                    const bool ok = tempSchreiben(-1, block.constData(), block.size());
-                    block.clear();
-                    return ok;
-                };
-                while (fehlerNummer == 0) {
-                    const int16_t u = TAVRO_Transmit(schnell ? 1 : 2, v, dez);
-                    if (schnell)
-                        v[1] = v[0];
-                    if (u == -36 && v[0] == link::kMarkerEnde)
-                        break;
-                    if (u == 0 || u == -36) {
-                        if (u == -36 && v[1] == link::kMarkerCountdown) {
-                            zustand_.StoppZeitBeginn = datumAusDateTime(QDateTime::currentDateTime());
-                            zustand_.StoppZeitLaeuft = true;
-                        } else {
-                            double satz[4] = {kFehlwert, kFehlwert, kFehlwert, kFehlwert};
-                            if (schnell)
-                                satz[signal] = v[0];
-                            else if (u == -36 && v[0] == link::kMarkerErweitert)
-                                std::copy(v + 1, v + 5, satz);
-                            block.append(reinterpret_cast<const char*>(satz), sizeof satz);
-                            std::copy(satz, satz + 4, zustand_.Echtzeitwerte);
-                            ++zustand_.Info_Datensaetze;
-                            frist = Uhr::now() + zyklus + std::chrono::seconds(3);
-                            if (zustand_.Info_Datensaetze > 10000000) {
-                                TAVRO_Stoppen();
-                                maximum = true;
-                            }
-                            if (block.size() >= (1 << 16) && !blockSchreiben())
-                                fehlerNummer = fehler::DatentraegerVoll;
-                        }
-                    }
-                    if (Uhr::now() > frist) {
-                        if (!zustand_.StoppGesendet) {
-                            meldungZeigen(LadeText(871), unterfenster_->windowTitle(), Symbol::Warnung, this);
-                            TAVRO_Stoppen();
-                        }
-                        break;
-                    }
-                    QApplication::processEvents();
-                }
-                if (fehlerNummer == 0 && !blockSchreiben())
-                    fehlerNummer = fehler::DatentraegerVoll;
-                mdi_.toolbarKnopf(8)->setEnabled(false);
-                aktion(QStringLiteral("mnu_MStop"))->setEnabled(false);
-            }
-            int32_t anzahl = zustand_.Info_Datensaetze;
-            if (fehlerNummer == fehler::DatentraegerVoll) {
-                // What fitted on the disk is kept: the whole records in the file.
-                if (!zustand_.StoppGesendet)
-                    TAVRO_Stoppen();
-                mdi_.toolbarKnopf(8)->setEnabled(false);
-                const qint64 imFile = tempDatei_ ? std::max<qint64>(0, (tempDatei_->size() - kOffsetDaten) / 32) : 0;
-                anzahl = int32_t(std::min<qint64>(anzahl, imFile));
-            }
-            tempSchreiben(kOffsetDatensaetze, &anzahl, 4);
-            zustand_.Info_Datensaetze = anzahl;
-        }
-    }
-    const int16_t zu = TAVRO_CloseCom();
-    if (zu < 0) {
-        meldungZeigen(LadeText(874) + QString::number(zu), unterfenster_->windowTitle(), Symbol::Warnung, this);
-        return auslesenAbbrechen(0);
-    }
-    AusleseLaeuft = FALSCH;
-    // The polling timer keeps off the bus until the data are loaded; it
-    // could otherwise close this window in the middle of it.
-    DatenFensterLaedt = WAHR;
-    if (maximum)
-        meldungZeigen(LadeText(734) + QStringLiteral("10000000") + LadeText(735), unterfenster_->windowTitle(), Symbol::Information, this);
-    if (fehlerNummer == fehler::DatentraegerVoll)
-        meldungZeigen(LadeText(737), unterfenster_->windowTitle(), Symbol::Fehler, this);
-    if (const int16_t r = SchnittstelleOeffnen(ComPort); r < 0)
-        meldungZeigen(LadeText(875) + QString::number(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
-    if (tempDatei_)
-        tempDatei_->close();
-    tempDatei_.reset();
-    const int32_t empfangen = zustand_.Info_Datensaetze;
-    setTAVRO_Recording(false);
-    if (empfangen > 0) {
-        try {
-            if (DateiLesen(tempPfad_)) {
-                setUngespeichert(true);
-                seiten_->setCurrentIndex(1);
-            }
-        } catch (const LaufzeitFehler& e) {
-            meldungZeigen(fehlerMeldung(e.nummer()), unterfenster_->windowTitle(), Symbol::Fehler, this);
-        }
-    }
-    zustand_.Info_Datensaetze = 0;
-    vorlageLaden_->show();
-    vorlageNachAuslesen();
-    DatenFensterLaedt = FALSCH;
-    aktivieren();
-    return WAHR;
 }
 
 int16_t frm_TAVRO::DateiExportieren()
@@ -1086,6 +860,12 @@ bool frm_TAVRO::schliessen()
 {
     if (geschlossen_)
         return true;
+    // A running recording writes into the temporary file: nothing of it is
+    // touched, whatever else is asked.
+    if (zustand_.TAVRO_Recording) {
+        meldungZeigen(LadeText(736), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        return false;
+    }
     if (ungespeichert()) {
         Meldung m;
         m.text = LadeText(722);
@@ -1107,10 +887,6 @@ bool frm_TAVRO::schliessen()
         } else {
             tempLoeschen();
         }
-    }
-    if (zustand_.TAVRO_Recording) {
-        meldungZeigen(LadeText(736), unterfenster_->windowTitle(), Symbol::Warnung, this);
-        return false;
     }
     verwerfen();
     return true;

@@ -8,6 +8,7 @@
 #include "AufnahmeZustand.h"
 #include "Datensatz.h"
 #include "Kindfenster.h"
+#include "UmdDatei.h"
 
 #include <QFile>
 #include <QWidget>
@@ -26,9 +27,14 @@ class QTableWidget;
 
 namespace ardanis {
 
+class AufnahmeEmpfaenger;
 class DatenTabelle;
 class EinstellungsSeite;
 class MDI;
+
+// Options of the program's .umd reads and writes: texts in the code page of
+// the language, names from the bus library, progress in the progress window.
+UmdOptionen leseOptionen();
 
 class frm_TAVRO : public QWidget, public DatenFensterIf {
     Q_OBJECT
@@ -98,8 +104,11 @@ public:
 
     // Receives a started recording over the fast link into the temporary
     // file and loads it: -1 when the stream was received and loaded (also
-    // after a start time-out), 0 after an abort.
+    // after a start time-out), 0 after an abort. The link is read by a
+    // receiver thread; events keep running meanwhile.
     int16_t TAVRO_Datenlesen();
+    // The adapter stopped answering during the last readout (reported once).
+    bool verbindungVerloren() const { return verbindungVerloren_; }
 
     // Closes without asking (a window whose file could not be read).
     void verwerfen();
@@ -151,10 +160,13 @@ private:
     void setUngespeichert(bool ja);
     void datenZeigen();
     void geraetelisteFuellen();
+    // Takes the adapter's channel description into a window without data.
+    void geraetUebernehmen();
     void adapterVerbinden();
     void echtzeitZeigen(const AdapterGeraet::Echtzeit& e);
     int16_t auslesenAbbrechen(int fehlerNummer);
-    bool tempSchreiben(qint64 offset, const void* daten, qint64 n);
+    // Copies the receiver's progress into the recording state.
+    void empfangUebernehmen();
     void anordnen(bool nebeneinander);
     void fensterlisteZeigen();
     void vorlageAendernGeklickt();
@@ -170,6 +182,8 @@ private:
     bool geschlossen_ = false;
     QString tempPfad_;
     std::unique_ptr<QFile> tempDatei_;
+    std::unique_ptr<AufnahmeEmpfaenger> empfaenger_;
+    bool verbindungVerloren_ = false;
     QMdiSubWindow* unterfenster_ = nullptr;
     QLabel* typLabel_ = nullptr;
     QTabWidget* seiten_ = nullptr;

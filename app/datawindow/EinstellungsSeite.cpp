@@ -190,6 +190,7 @@ void EinstellungsSeite::Edit_Einheit()
                 geraet_.Identifizieren();
             geraet_.AktuelleEinheit = neu;
             anzeigen();
+            emit identifiziert();
         }
     };
     if (r == -44 || r == -38) {

@@ -50,6 +50,10 @@ public:
     QRadioButton* option(int i) const { return i == 0 ? option0_ : option1_; }
     QLabel* offsetEinheit() const { return offsetEinheit_; }
 
+signals:
+    // The adapter was identified again (its channels may have changed).
+    void identifiziert();
+
 private:
     bool darfAendern() const;
     void hinweis(int text);

@@ -1,0 +1,249 @@
+// The data window's side of a recording: the temporary file, starting the
+// receiver and waiting for it while events run, the stop command, and what
+// the window shows and says when the stream has ended.
+
+#include "frm_TAVRO.h"
+
+#include "AufnahmeEmpfaenger.h"
+#include "Datum.h"
+#include "Global.h"
+#include "KOMNET_Deklarationen.h"
+#include "LaufzeitFehler.h"
+#include "LinkFormat.h"
+#include "MDI.h"
+#include "Prompts.h"
+#include "Sprache.h"
+#include "TAVRO_Deklarationen.h"
+#include "UmdDatei.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace ardanis {
+
+bool frm_TAVRO::DateiSpeichernTAVRO()
+{
+    tempPfad_ = TempDateiPfad;
+    tempDatei_.reset();
+    QFile::remove(tempPfad_);
+    auto datei = std::make_unique<QFile>(tempPfad_);
+    daten_.FileTimebase = 3;
+    // The header describes the channels as the adapter has them now (a unit
+    // may have changed since the window connected).
+    Datensatz kopf;
+    kopf.geraeteKanaele = geraet_.kanaele;
+    kopf.LoggerTypCode = geraet_.LoggerTypCode;
+    kopf.Zyklisch = daten_.Zyklisch;
+    kopf.pDaten_Zykluszeit = daten_.pDaten_Zykluszeit;
+    const QByteArray k = umdAufnahmeKopf(kopf, leseOptionen());
+    // Unbuffered: a full disk shows at the write that hit it.
+    if (!datei->open(QIODevice::ReadWrite | QIODevice::Unbuffered) || datei->write(k) != k.size()) {
+        const int n = datei->error() == QFileDevice::ResourceError ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
+        datei.reset();
+        QFile::remove(tempPfad_);
+        meldungZeigen(fehlerMeldung(n), LadeText(6), Symbol::Fehler, this);
+        return false;
+    }
+    tempDatei_ = std::move(datei);
+    setTAVRO_Recording(true);
+    return true;
+}
+
+int16_t frm_TAVRO::TAVRO_Stoppen()
+{
+    if (empfaenger_ && empfaenger_->laeuft()) {
+        // The receiver owns the link: it sends the command between two frames.
+        empfaenger_->stoppen();
+        zustand_.StoppGesendet = true;
+        ZeigeTAVROZustand();
+        return WAHR;
+    }
+    double werte[5] = {};
+    int32_t dezimalen = 0;
+    const int16_t r = TAVRO_Transmit(3, werte, dezimalen);
+    if (r < 0) {
+        meldungZeigen(FehlerText(r), unterfenster_->windowTitle() + QStringLiteral(" _manuell Stopp"), Symbol::Fehler, this);
+        setTAVRO_Recording(false);
+        zustand_.StoppGesendet = false;
+        ZeigeTAVROZustand();
+        return 0;
+    }
+    zustand_.StoppGesendet = true;
+    ZeigeTAVROZustand();
+    return WAHR;
+}
+
+void frm_TAVRO::empfangUebernehmen()
+{
+    if (!empfaenger_)
+        return;
+    const EmpfangsStand s = empfaenger_->stand();
+    zustand_.Info_Datensaetze = s.datensaetze;
+    std::copy(s.echtzeit.begin(), s.echtzeit.end(), zustand_.Echtzeitwerte);
+    if (s.startzeitDa)
+        zustand_.pDaten_SZ_Startzeit = s.startzeit;
+    zustand_.StoppZeitLaeuft = s.stoppZeitLaeuft;
+    zustand_.StoppZeitBeginn = s.stoppZeitBeginn;
+    zustand_.verloreneRahmen = s.verluste.summe();
+    // Values that stopped coming are no longer shown as current.
+    const auto alter = std::chrono::steady_clock::now() - s.letzterRahmen;
+    zustand_.werteVeraltet = alter > std::chrono::milliseconds(zustand_.pDaten_Zykluszeit) + std::chrono::milliseconds(1500);
+}
+
+int16_t frm_TAVRO::auslesenAbbrechen(int fehlerNummer)
+{
+    if (tempDatei_)
+        tempDatei_->close();
+    tempDatei_.reset();
+    if (!zustand_.StoppGesendet)
+        TAVRO_Stoppen();
+    setTAVRO_Recording(false);
+    AusleseLaeuft = FALSCH;
+    // The bus port was closed for the fast link: it is opened again so the
+    // adapter can still be reached.
+    SchnittstelleOeffnen(ComPort);
+    meldungZeigen(FehlerPrefix + QString::number(fehlerNummer) + QStringLiteral(": ") + (fehlerNummer ? fehlerBeschreibung(fehlerNummer) : QString()),
+            LadeText(6), Symbol::Fehler, this);
+    return 0;
+}
+
+int16_t frm_TAVRO::TAVRO_Datenlesen()
+{
+    using Ende = AufnahmeEmpfaenger::Ende;
+    zustand_.StoppZeitLaeuft = false;
+    zustand_.StoppGesendet = false;
+    zustand_.verloreneRahmen = 0;
+    zustand_.werteVeraltet = false;
+    zustand1_->clear();
+    zustand2_->clear();
+    const QString titel = unterfenster_->windowTitle();
+
+    int32_t eins = 1;
+    if (const int16_t r = ParameterSchreiben(geraet_.Basisadresse, 100, eins); r < 0) {
+        meldungZeigen(LadeText(872) + QString::number(r), titel, Symbol::Warnung, this);
+        return auslesenAbbrechen(0);
+    }
+    if (const int16_t r = KNCloseCom(); r < 0) {
+        meldungZeigen(LadeText(873) + QString::number(r), titel, Symbol::Warnung, this);
+        return auslesenAbbrechen(0);
+    }
+
+    // The receiver opens the link and reads it on its own thread; this
+    // thread keeps serving events until it is done.
+    AusleseLaeuft = WAHR;
+    zustand_.Info_Datensaetze = 0;
+    AufnahmeEmpfaenger::Auftrag auftrag;
+    auftrag.port = ComPort;
+    auftrag.zykluszeitMs = zustand_.pDaten_Zykluszeit;
+    auftrag.ausgabeSignal = zustand_.TAVRO_AusgabeSignal;
+    auftrag.stoppBedingung = zustand_.TAVRO_StoppBedingung;
+    auftrag.datei = tempDatei_ ? tempDatei_->handle() : -1;
+    empfaenger_ = std::make_unique<AufnahmeEmpfaenger>();
+    {
+        QEventLoop schleife;
+        empfaenger_->starten(auftrag, [&schleife] { QMetaObject::invokeMethod(&schleife, &QEventLoop::quit, Qt::QueuedConnection); });
+        schleife.exec();
+        // The program is ending: the adapter is not waited for.
+        if (empfaenger_->laeuft())
+            empfaenger_->abbrechen();
+    }
+    const AufnahmeEmpfaenger::Ergebnis e = empfaenger_->warten();
+    empfangUebernehmen();
+    empfaenger_.reset();
+    zustand_.StoppGesendet = e.stand.stoppGesendet;
+
+    const bool gestartet = e.stand.startzeitDa;
+    if (e.ende == Ende::EndeVorStartzeit || gestartet) {
+        mdi_.toolbarKnopf(8)->setEnabled(false);
+        aktion(QStringLiteral("mnu_MStop"))->setEnabled(false);
+    }
+    if (e.ende == Ende::EndeVorStartzeit)
+        setTAVRO_Recording(false);
+
+    if (e.oeffnen < 0)
+        meldungZeigen(QString::number(e.oeffnen), titel, Symbol::Warnung, this);
+    if (e.schliessen < 0) {
+        meldungZeigen(LadeText(874) + QString::number(e.schliessen), titel, Symbol::Warnung, this);
+        return auslesenAbbrechen(0);
+    }
+    AusleseLaeuft = FALSCH;
+    // The polling timer keeps off the bus until the data are loaded; it
+    // could otherwise close this window in the middle of it.
+    DatenFensterLaedt = WAHR;
+    const QPointer<frm_TAVRO> selbst(this);
+    const int16_t bus = SchnittstelleOeffnen(ComPort);
+
+    // What the window says about the end, in one list: a line that died
+    // mid-stream is one message, not one per step that noticed it.
+    const bool ohneFrist = e.ende == Ende::KeinStart || e.ende == Ende::KeineDaten || e.ende == Ende::StilleNachStopp;
+    verbindungVerloren_ = ohneFrist && (e.stoppFehler < 0 || bus < 0);
+    const int32_t empfangen = zustand_.Info_Datensaetze;
+    QList<Meldung> meldungen;
+    const auto sagen = [&](const QString& text, Symbol s) { meldungen.append(Meldung {text, titel, s, Knoepfe::Ok}); };
+    if (e.ende == Ende::KeinStart && !verbindungVerloren_)
+        sagen(LadeText(870), Symbol::Warnung);
+    if (e.ende == Ende::KeineStartzeit)
+        sagen(LadeText(733), Symbol::Information);
+    if (e.ende == Ende::KeineDaten && !verbindungVerloren_)
+        sagen(LadeText(871), Symbol::Warnung);
+    if (verbindungVerloren_) {
+        const int erste = e.ende == Ende::KeinStart ? 870 : 871;
+        sagen(LadeText(erste) + QStringLiteral("\n\n") + LadeText(891).arg(empfangen), Symbol::Warnung);
+    } else if (e.stoppFehler < 0) {
+        meldungen.append(Meldung {FehlerText(e.stoppFehler), titel + QStringLiteral(" _manuell Stopp"), Symbol::Fehler, Knoepfe::Ok});
+    }
+    if (e.maximum)
+        sagen(LadeText(734) + QString::number(AufnahmeEmpfaenger::kHoechstzahl) + LadeText(735), Symbol::Information);
+    if (e.ende == Ende::DatentraegerVoll)
+        sagen(LadeText(737), Symbol::Fehler);
+    if (bus < 0 && !verbindungVerloren_)
+        sagen(LadeText(875) + QString::number(bus), Symbol::Warnung);
+    if (const Rahmenverluste& v = e.stand.verluste; v.summe() > 0) {
+        const QString hinweis = LadeText(890).arg(v.summe()) + u' '
+                              + LadeText(892).arg(v.pruefbyte).arg(v.unvollstaendig).arg(v.fueller).arg(v.ausserTritt);
+        if (meldungen.isEmpty())
+            sagen(hinweis, Symbol::Information);
+        else
+            meldungen.last().text += QStringLiteral("\n\n") + hinweis;
+    }
+    if (tempDatei_)
+        tempDatei_->close();
+    tempDatei_.reset();
+    for (const Meldung& m : meldungen) {
+        prompts().meldung(m, selbst);
+        if (!selbst)
+            return 0;
+    }
+    if (e.ende == Ende::Schreibfehler) {
+        DatenFensterLaedt = FALSCH;
+        return auslesenAbbrechen(e.fehlerNummer);
+    }
+
+    setTAVRO_Recording(false);
+    if (empfangen > 0 || e.ende == Ende::DatentraegerVoll) {
+        try {
+            if (DateiLesen(tempPfad_)) {
+                setUngespeichert(true);
+                // New data have no file yet: Save asks for one.
+                daten_.Filename.clear();
+                seiten_->setCurrentIndex(1);
+            }
+        } catch (const LaufzeitFehler& f) {
+            meldungZeigen(fehlerMeldung(f.nummer()), titel, Symbol::Fehler, this);
+        }
+    }
+    zustand_.Info_Datensaetze = 0;
+    vorlageLaden_->show();
+    vorlageNachAuslesen();
+    DatenFensterLaedt = FALSCH;
+    aktivieren();
+    return e.ende == Ende::DatentraegerVoll ? int16_t(0) : WAHR;
+}
+
+} // namespace ardanis
