@@ -48,6 +48,16 @@ bool rohEinstellen(int fd, int baud)
     return ::tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
+bool eingestelltAuf(int fd, int baud)
+{
+    termios t {};
+    if (::tcgetattr(fd, &t) != 0)
+        return false;
+    const speed_t s = geschwindigkeit(baud);
+    return s != B0 && ::cfgetospeed(&t) == s && ::cfgetispeed(&t) == s && (t.c_cflag & CSIZE) == CS8
+        && !(t.c_cflag & (PARENB | CSTOPB));
+}
+
 Leitung::~Leitung()
 {
     schliessen();

@@ -56,5 +56,7 @@ private:
 
 // Sets a file descriptor of a terminal to raw 8N1 without flow control.
 bool rohEinstellen(int fd, int baud);
+// True when the terminal is set to `baud`, 8 data bits, no parity, 1 stop bit.
+bool eingestelltAuf(int fd, int baud);
 
 } // namespace ardanis::seriell

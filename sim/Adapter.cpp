@@ -77,12 +77,20 @@ double Adapter::rohdruckHpa() const
     return 1013.25 + 2.5 * std::sin(t / 60.0) + 0.35 * std::sin(t * 1.7) + 0.05 * std::sin(t * 13.1);
 }
 
+double Adapter::hoehenFaktor() const
+{
+    return hoehenkorrektur_ ? std::pow(1.0 - 0.0065 * hoehe_ / 288.15, -5.255) : 1.0;
+}
+
+double Adapter::gefiltertHpa() const
+{
+    return messungen_ > 0 ? gefiltert_ : rohdruckHpa() * hoehenFaktor();
+}
+
 void Adapter::messen()
 {
     const double t = zeit_();
-    double p = rohdruckHpa();
-    if (hoehenkorrektur_)
-        p = p * std::pow(1.0 - 0.0065 * hoehe_ / 288.15, -5.255);
+    const double p = rohdruckHpa() * hoehenFaktor();
     if (letzteZeit_ < 0 || messungen_ == 0) {
         gefiltert_ = mittel_ = minimum_ = maximum_ = p;
     } else {
@@ -295,6 +303,12 @@ Antwort Adapter::antwort(const Anfrage& a, int kanal)
 
 Antwort Adapter::parameterAntwort(const Anfrage& a, Antwort r)
 {
+    // The parameter number travels as a double: anything that is not a
+    // small whole number names no parameter.
+    if (!(a.wert >= 0 && a.wert < 512) || a.wert != std::trunc(a.wert)) {
+        r.ergebnis = ergebnis::NichtUnterstuetzt;
+        return r;
+    }
     const bool schreiben = a.wert >= 256;
     const int n = int(schreiben ? a.wert - 256 : a.wert);
     const auto nehmen = [&](int32_t& ziel, int32_t min, int32_t max) {

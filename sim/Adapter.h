@@ -45,6 +45,7 @@ public:
 
     // Time source for the measured values (seconds); tests set a fixed one.
     void setZeitquelle(std::function<double()> q) { zeit_ = std::move(q); }
+    double zeit() const { return zeit_(); }
 
     // Test controls.
     int16_t kanalzahl() const { return 4; }
@@ -70,6 +71,10 @@ public:
 
     // Pressure in hPa at the sensor before corrections.
     double rohdruckHpa() const;
+    // Factor of the altitude correction (1 while it is off).
+    double hoehenFaktor() const;
+    // Output of the low-pass filter in hPa (corrected for altitude).
+    double gefiltertHpa() const;
     // Corrected value of channel i in the current unit (not rounded).
     double kanalwert(int kanal) const;
 

@@ -39,7 +39,7 @@ Aufzeichnung::Aufzeichnung(const Parameter& p) : p_(p)
         vorlaufGroesse_ = std::size_t(std::clamp(2000 / p_.zykluszeitMs, 1, 1000));
 }
 
-std::array<double, 4> Aufzeichnung::signale(long i) const
+std::array<double, 4> Aufzeichnung::signale(long i)
 {
     const double f = std::pow(10.0, p_.dezimalen);
     const auto runden = [f](double w) { return std::nearbyint(w * f) / f; };
@@ -49,16 +49,26 @@ std::array<double, 4> Aufzeichnung::signale(long i) const
             s[std::size_t(c)] = double((i * 4 + c) % 10000000) / f;
         return s;
     }
-    const double t = i * zyklus();
-    const auto umrechnen = [&](double hpa) { return runden(hpa * p_.proHpa * p_.skalierung + p_.offset); };
+    if (i == gemessen_)
+        return messung_;
+    // The sensor is read four times a cycle; every reading passes the
+    // altitude correction and the low-pass filter, like the live values.
+    const double dt = zyklus() / 4.0;
+    const double k = p_.tiefpassSekunden <= 0 ? 1.0 : 1.0 - std::exp(-dt / p_.tiefpassSekunden);
     double summe = 0, mn = 1e300, mx = -1e300;
-    for (int k = 0; k < 4; ++k) {
-        const double w = druckHpa(t - zyklus() * k / 4.0);
-        summe += w;
-        mn = std::min(mn, w);
-        mx = std::max(mx, w);
+    for (int j = 3; j >= 0; --j) {
+        const double roh = druckHpa(p_.zeitAnfang + i * zyklus() - dt * j) * p_.hoehenFaktor;
+        if (gemessen_ < 0 && j == 3)
+            gefiltert_ = std::isnan(p_.filterAnfangHpa) ? roh : p_.filterAnfangHpa;
+        gefiltert_ += k * (roh - gefiltert_);
+        summe += gefiltert_;
+        mn = std::min(mn, gefiltert_);
+        mx = std::max(mx, gefiltert_);
     }
-    return {umrechnen(druckHpa(t)), umrechnen(summe / 4), umrechnen(mn), umrechnen(mx)};
+    const auto umrechnen = [&](double hpa) { return runden(hpa * p_.proHpa * p_.skalierung + p_.offset); };
+    gemessen_ = i;
+    messung_ = {umrechnen(gefiltert_), umrechnen(summe / 4), umrechnen(mn), umrechnen(mx)};
+    return messung_;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,13 @@ public:
         int32_t dezimalen = 1;
         double proHpa = 1.0;    // unit conversion
         double skalierung = 1.0, offset = 0.0;
+        // The same corrections as the live values: altitude factor, the
+        // low-pass filter's time constant (s) and its output when the
+        // recording began (hPa; NaN starts it at the first sample).
+        double hoehenFaktor = 1.0;
+        double tiefpassSekunden = 0.0;
+        double filterAnfangHpa = std::numeric_limits<double>::quiet_NaN();
+        double zeitAnfang = 0; // the adapter's time (s) when the output began
         double startDatum = 0;  // the adapter clock when the output began
         bool testmuster = false; // counting values instead of pressure
     };
@@ -48,11 +56,12 @@ public:
     bool fertig() const { return phase_ == Phase::Fertig; }
     double zyklus() const { return p_.zykluszeitMs / 1000.0; }
 
-    // The four signals of sample i (measured value, average, min peak, max
-    // peak) in the unit, rounded to the decimals; public for tests.
-    std::array<double, 4> signale(long i) const;
-
 private:
+    // The four signals of sample i (measured value, average, min peak, max
+    // peak) in the unit, rounded to the decimals. Samples are asked for in
+    // order (the same one again, or the next).
+    std::array<double, 4> signale(long i);
+
     enum class Phase { Warten, Startmarke, Startzeit, Vorlauf, Daten, Nachlauf, Ende, Fertig };
 
     bool startErfuellt(const std::array<double, 4>& s) const;
@@ -68,6 +77,9 @@ private:
     long nachlaufEnde_ = -1;
     bool stoppVerlangt_ = false;
     std::deque<std::array<double, 4>> vorlauf_;
+    long gemessen_ = -1;              // sample of the values below
+    std::array<double, 4> messung_ {};
+    double gefiltert_ = 0;            // hPa
     std::size_t vorlaufGroesse_ = 0;
 };
 

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <random>
 #include <stdlib.h>
 #include <unistd.h>
@@ -55,26 +57,9 @@ bool Simulator::starten(const Optionen& o, std::string* fehler)
         eintrag_ = seriell::portPfad(o.port);
         if (eintrag_.empty())
             return scheitern("port number outside 1..256");
-        std::error_code ec;
-        fs::create_directories(fs::path(eintrag_).parent_path(), ec);
-        const fs::file_status st = fs::symlink_status(eintrag_, ec);
-        if (fs::exists(st)) {
-            // A link whose device has gone (left behind by a killed simulator)
-            // may be replaced; a working entry belongs to someone else.
-            if (fs::is_symlink(st) && !fs::exists(fs::path(eintrag_), ec)) {
-                fs::remove(eintrag_, ec);
-            } else {
-                const std::string belegt = eintrag_;
-                eintrag_.clear();
-                return scheitern(belegt + " exists already");
-            }
-        }
-        fs::create_symlink(slavePfad_, eintrag_, ec);
-        if (ec) {
-            const std::string text = eintrag_ + ": " + ec.message();
-            eintrag_.clear();
+        std::string text;
+        if (!eintragBelegen(&text))
             return scheitern(text);
-        }
     }
     laeuft_ = true;
     faden_ = std::thread([this] { bedienen(); });
@@ -86,17 +71,118 @@ void Simulator::beenden()
     laeuft_ = false;
     if (faden_.joinable())
         faden_.join();
-    if (!eintrag_.empty()) {
-        std::error_code ec;
-        if (fs::is_symlink(eintrag_, ec) && fs::read_symlink(eintrag_, ec) == fs::path(slavePfad_))
-            fs::remove(eintrag_, ec);
-        eintrag_.clear();
-    }
+    eintragFreigeben();
     if (slave_ >= 0)
         ::close(slave_);
     if (master_ >= 0)
         ::close(master_);
     slave_ = master_ = -1;
+}
+
+namespace {
+
+std::string sperrPfad(const std::string& eintrag)
+{
+    return eintrag + ".lock";
+}
+
+// Opens and locks a port entry's lock file; -1 when another process holds it.
+int sperren(const std::string& pfad)
+{
+    const int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Entries whose lock file no living simulator holds were left by one that
+// was killed: they may lead to a pseudo-terminal that now serves another port.
+void verwaisteEintraegeEntfernen(const std::string& ausser)
+{
+    for (int n = 1; n <= seriell::kMaxPort; ++n) {
+        const std::string eintrag = seriell::portPfad(n);
+        const std::string sperre = sperrPfad(eintrag);
+        if (eintrag == ausser || ::access(sperre.c_str(), F_OK) != 0)
+            continue;
+        const int fd = sperren(sperre);
+        if (fd < 0)
+            continue;
+        std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(eintrag, ec)))
+            fs::remove(eintrag, ec);
+        fs::remove(sperre, ec);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool Simulator::eintragBelegen(std::string* fehler)
+{
+    std::error_code ec;
+    fs::create_directories(fs::path(eintrag_).parent_path(), ec);
+    const std::string sperre = sperrPfad(eintrag_);
+    const bool hatteSperre = ::access(sperre.c_str(), F_OK) == 0;
+    sperre_fd_ = sperren(sperre);
+    if (sperre_fd_ < 0) {
+        std::string pid;
+        if (FILE* f = std::fopen(sperre.c_str(), "r")) {
+            char puffer[32] = {};
+            if (std::fgets(puffer, sizeof puffer, f))
+                pid = puffer;
+            std::fclose(f);
+        }
+        *fehler = eintrag_ + " is served by another simulator" + (pid.empty() ? "" : " (pid " + pid + ")");
+        eintrag_.clear();
+        return false;
+    }
+    const std::string pid = std::to_string(::getpid());
+    if (::ftruncate(sperre_fd_, 0) != 0 || ::write(sperre_fd_, pid.data(), pid.size()) != ssize_t(pid.size())) {
+        // The lock itself holds; the pid is only for the message above.
+    }
+    verwaisteEintraegeEntfernen(eintrag_);
+    const fs::file_status st = fs::symlink_status(eintrag_, ec);
+    if (fs::exists(st)) {
+        // A link left by a simulator that was killed, or one whose device
+        // has gone, may be replaced; anything else belongs to the user.
+        if (fs::is_symlink(st) && (hatteSperre || !fs::exists(fs::path(eintrag_), ec))) {
+            fs::remove(eintrag_, ec);
+        } else {
+            *fehler = eintrag_ + " exists already";
+            if (!hatteSperre)
+                fs::remove(sperre, ec);
+            ::close(sperre_fd_);
+            sperre_fd_ = -1;
+            eintrag_.clear();
+            return false;
+        }
+    }
+    fs::create_symlink(slavePfad_, eintrag_, ec);
+    if (ec) {
+        *fehler = eintrag_ + ": " + ec.message();
+        eintragFreigeben();
+        return false;
+    }
+    return true;
+}
+
+void Simulator::eintragFreigeben()
+{
+    std::error_code ec;
+    if (!eintrag_.empty()) {
+        if (fs::is_symlink(eintrag_, ec) && fs::read_symlink(eintrag_, ec) == fs::path(slavePfad_))
+            fs::remove(eintrag_, ec);
+        if (sperre_fd_ >= 0)
+            fs::remove(sperrPfad(eintrag_), ec);
+        eintrag_.clear();
+    }
+    if (sperre_fd_ >= 0)
+        ::close(sperre_fd_);
+    sperre_fd_ = -1;
 }
 
 void Simulator::leitungSchliessen()
@@ -115,7 +201,7 @@ void Simulator::rohSenden(const std::vector<std::uint8_t>& bytes)
     senden(bytes.data(), bytes.size(), 0, optionen_.stromBaud);
 }
 
-void Simulator::senden(const std::uint8_t* daten, std::size_t n, std::size_t anfrageBytes, int baud)
+void Simulator::senden(const std::uint8_t* daten, std::size_t n, std::size_t anfrageBytes, int baud, bool strom)
 {
     if (optionen_.drosseln) {
         // 10 bits a byte (start, 8 data, stop), for the request and the answer.
@@ -126,6 +212,32 @@ void Simulator::senden(const std::uint8_t* daten, std::size_t n, std::size_t anf
         const auto jetzt = std::chrono::steady_clock::now();
         leitungFrei_ = std::max(jetzt - std::chrono::milliseconds(3), leitungFrei_) + dauer;
         std::this_thread::sleep_until(leitungFrei_);
+    }
+    // A host whose line runs at another speed or framing reads garbage.
+    std::vector<std::uint8_t> muell;
+    if (slave_ >= 0 && !seriell::eingestelltAuf(slave_, baud)) {
+        ++falscheLeitung_;
+        muell.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            muell[i] = std::uint8_t(daten[i] * 37u + 0x5B);
+        daten = muell.data();
+    }
+    if (strom && !(optionen_.zeitraffer && !optionen_.drosseln)) {
+        // The adapter does not wait: what the host's buffer cannot take is lost.
+        int offen = 0;
+        if (slave_ >= 0)
+            ::ioctl(slave_, FIONREAD, &offen);
+        const std::size_t frei = offen < kEmpfangsPuffer ? std::size_t(kEmpfangsPuffer - offen) : 0;
+        std::size_t gesendet = 0;
+        while (gesendet < std::min(n, frei) && master_ >= 0) {
+            const ssize_t w = ::write(master_, daten + gesendet, std::min(n, frei) - gesendet);
+            if (w > 0)
+                gesendet += std::size_t(w);
+            else if (!(w < 0 && errno == EINTR))
+                break;
+        }
+        verworfeneBytes_ += long(n - gesendet);
+        return;
     }
     std::size_t gesendet = 0;
     while (gesendet < n && laeuft_ && master_ >= 0) {
@@ -234,6 +346,10 @@ void Simulator::streamen()
         p.skalierung = adapter_.skalierung();
         p.offset = adapter_.offset();
         p.startDatum = adapter_.uhrDatum();
+        p.hoehenFaktor = adapter_.hoehenFaktor();
+        p.tiefpassSekunden = adapter_.tiefpass100() / 100.0;
+        p.filterAnfangHpa = adapter_.gefiltertHpa();
+        p.zeitAnfang = adapter_.zeit();
         p.testmuster = optionen_.testmuster;
     }
     Aufzeichnung aufzeichnung(p);
@@ -269,7 +385,7 @@ void Simulator::streamen()
             bytes[5] ^= 0xFF;
         if (byteAuslassen_.exchange(false))
             bytes.erase(bytes.begin());
-        senden(bytes.data(), bytes.size(), 0, optionen_.stromBaud);
+        senden(bytes.data(), bytes.size(), 0, optionen_.stromBaud, true);
         if (stueck->datensatz)
             ++gesendeteDatensaetze_;
         // After the end marker the line belongs to the bus again: what the

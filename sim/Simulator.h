@@ -71,13 +71,28 @@ public:
     // Writes bytes to the line as they are (tests of the receiver).
     void rohSenden(const std::vector<std::uint8_t>& bytes);
 
+    // Bytes of the stream that the host's receive buffer could not take
+    // (the host did not read in time) and were lost, as on a real line.
+    long verworfeneBytes() const { return verworfeneBytes_; }
+    // Pieces sent while the host's line settings did not match (they
+    // arrived as garbage).
+    long falscheLeitung() const { return falscheLeitung_; }
+    // Size of the host's receive buffer that the stream may fill.
+    static constexpr int kEmpfangsPuffer = 4000;
+
     long anfragen() const { return anfragen_; }
     long stoppBefehle() const { return stoppBefehle_; }
     long gesendeteDatensaetze() const { return gesendeteDatensaetze_; }
 
 private:
     void bedienen();
-    void senden(const std::uint8_t* daten, std::size_t n, std::size_t anfrageBytes, int baud);
+    // Sends bytes at the given line rate. The stream (`strom`) never waits
+    // for the host: what its receive buffer cannot take is dropped, unless
+    // the simulator fast-forwards without throttling (a test mode faster
+    // than any line, which waits instead).
+    void senden(const std::uint8_t* daten, std::size_t n, std::size_t anfrageBytes, int baud, bool strom = false);
+    bool eintragBelegen(std::string* fehler);
+    void eintragFreigeben();
     void streamen();
     // Reads what the host sent during the stream; true when it held the stop command.
     bool stoppEmpfangen();
@@ -92,6 +107,8 @@ private:
     std::atomic<long> anfragen_ {0};
     std::atomic<long> stoppBefehle_ {0};
     std::atomic<long> gesendeteDatensaetze_ {0};
+    std::atomic<long> verworfeneBytes_ {0};
+    std::atomic<long> falscheLeitung_ {0};
     std::atomic<bool> byteAuslassen_ {false};
     std::atomic<bool> pruefbyteVerfaelschen_ {false};
     std::atomic<bool> stromStumm_ {false};
@@ -100,6 +117,7 @@ private:
     int slave_ = -1;
     std::string slavePfad_;
     std::string eintrag_;
+    int sperre_fd_ = -1; // lock of the port entry, held while serving
 };
 
 } // namespace ardanis::sim
