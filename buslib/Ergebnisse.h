@@ -26,6 +26,13 @@ inline constexpr int16_t AufnahmeLaeuft = -40;
 inline constexpr int16_t Angepasst = -44;         // value or number holds what was taken
 } // namespace ergebnis
 
+// Results an adapter may put into an answer: 0 or its own codes. Anything
+// else in a well-formed frame is garbled.
+inline constexpr bool adapterErgebnis(int16_t r)
+{
+    return r == ergebnis::Ok || (r <= -30 && r >= -49);
+}
+
 // Special values: a measured value of 100000000 or more is a code.
 inline constexpr double kSonderwertBasis = 100000000.0;
 inline constexpr double kSonderwertFehlt = 100000013.0;

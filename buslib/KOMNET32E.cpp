@@ -150,6 +150,11 @@ int16_t KNTransmit(int16_t address, int16_t function, int16_t* flags, double* va
             // An answer to another request (address or function differ) is stale.
             if (antwort->adresse != address || antwort->funktion != function)
                 continue;
+            // A result the protocol does not allow is no answer to rely on:
+            // taken as it is, a positive one would look like success and a
+            // library code like -3 like a missing device.
+            if (!adapterErgebnis(antwort->ergebnis))
+                return ergebnis::Gestoert;
             if (flags)
                 *flags = antwort->flags;
             if (value)

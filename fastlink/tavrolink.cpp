@@ -22,9 +22,11 @@ constexpr std::size_t kAusgang = 32;
 // Reads return when n bytes came, after 50 ms without a further byte, or
 // after 50 + 50 * n ms in all.
 constexpr std::chrono::milliseconds kAbstand {50};
-// The drain at open stops after this many bytes even if the line never
-// falls silent (an adapter already streaming without pauses).
+// The drain at open stops after this many bytes or this long even if the
+// line never falls silent (an adapter already streaming, a line that brings
+// a byte now and then).
 constexpr int kDrainHoechstens = 4096;
+constexpr std::chrono::milliseconds kDrainFrist {500};
 
 struct Zustand {
     seriell::Leitung leitung;
@@ -118,7 +120,8 @@ int16_t TAVRO_OpenCom(int16_t port)
     // Drain what the adapter sent before: one byte at a time until a read
     // brings nothing, then discard the system's buffers.
     std::uint8_t b = 0;
-    for (int i = 0; i < kDrainHoechstens && lesen(&b, 1) == 1; ++i) {
+    const auto drainEnde = std::chrono::steady_clock::now() + kDrainFrist;
+    for (int i = 0; i < kDrainHoechstens && std::chrono::steady_clock::now() < drainEnde && lesen(&b, 1) == 1; ++i) {
     }
     s.leitung.eingangVerwerfen();
     termios t {};

@@ -279,6 +279,8 @@ void Simulator::bedienen()
             const auto warten = verzoegerung_.load();
             if (warten.count() > 0)
                 std::this_thread::sleep_for(warten);
+            if (ergebnisUnterschieben_.exchange(false))
+                antwort->ergebnis = untergeschoben_;
             auto rahmen = bus::kodieren(*antwort);
             switch (verhalten_.load()) {
             case Verhalten::Normal:
@@ -383,7 +385,7 @@ void Simulator::streamen()
         auto& bytes = stueck->bytes;
         if (pruefbyteVerfaelschen_.exchange(false))
             bytes[5] ^= 0xFF;
-        if (byteAuslassen_.exchange(false))
+        if (byteAuslassen_.exchange(false) || (stueck->datensatz && gesendeteDatensaetze_ == auslassenBei_))
             bytes.erase(bytes.begin());
         senden(bytes.data(), bytes.size(), 0, optionen_.stromBaud, true);
         if (stueck->datensatz)

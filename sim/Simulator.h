@@ -50,6 +50,9 @@ public:
     const std::string& geraetePfad() const { return slavePfad_; }
 
     void setVerhalten(Verhalten v) { verhalten_ = v; }
+    // The next answer carries this result instead of the adapter's (tests
+    // of the library's checks).
+    void naechstesErgebnis(int16_t r) { untergeschoben_ = r; ergebnisUnterschieben_ = true; }
     // Extra time before each answer.
     void setVerzoegerung(std::chrono::milliseconds d) { verzoegerung_ = d; }
     // Ends the line as a pulled plug would: the program's reads fail from now on.
@@ -65,6 +68,8 @@ public:
 
     // Misbehaviour of the recording stream, each for the next frame.
     void stromByteAuslassen() { byteAuslassen_ = true; }
+    // The same for the frame of record n (counted from 0).
+    void stromByteAuslassenBei(long n) { auslassenBei_ = n; }
     void stromPruefbyteVerfaelschen() { pruefbyteVerfaelschen_ = true; }
     // Sends nothing more while set (the stream stays on).
     void setStromStumm(bool ja) { stromStumm_ = ja; }
@@ -110,8 +115,11 @@ private:
     std::atomic<long> verworfeneBytes_ {0};
     std::atomic<long> falscheLeitung_ {0};
     std::atomic<bool> byteAuslassen_ {false};
+    std::atomic<long> auslassenBei_ {-1};
     std::atomic<bool> pruefbyteVerfaelschen_ {false};
     std::atomic<bool> stromStumm_ {false};
+    std::atomic<bool> ergebnisUnterschieben_ {false};
+    std::atomic<int16_t> untergeschoben_ {0};
     std::chrono::steady_clock::time_point leitungFrei_ {};
     int master_ = -1;
     int slave_ = -1;

@@ -64,4 +64,12 @@ TEST(AufnahmeZustand, StateAndConditionTexts)
     z.TAVRO_StoppZeit1 = 5;
     EXPECT_EQ(zustandsTexte(z, 46000.5 + 1.55 / 86400).bedingung,
               "stop if measured value >= 1020.0 hPa\r\nstop after 3.4 seconds");
+
+    // Lost frames of the stream are part of the state while it runs.
+    z.verloreneRahmen = 3;
+    EXPECT_EQ(zustandsTexte(z, 0).zustand, "recording, 3 frames lost");
+    z.Info_Datensaetze = 0;
+    EXPECT_EQ(zustandsTexte(z, 0).zustand, "waits for data, 3 frames lost");
+    z.TAVRO_Recording = false;
+    EXPECT_EQ(zustandsTexte(z, 0).zustand, "not active");
 }

@@ -190,6 +190,9 @@ TEST_F(BusTest, ParametersReadWriteAndAdjust)
     int32_t nr = 5;
     EXPECT_EQ(ParameterLesen(1, 99, nr), e::NichtUnterstuetzt);
     EXPECT_EQ(ParameterSchreiben(1, 99, nr), e::NichtUnterstuetzt);
+    // Parameter numbers travel as doubles: huge, negative or broken ones name none.
+    for (double n : {1e301, -1e301, -1.0, 100.5, std::nan("")})
+        EXPECT_EQ(senden(1, 248, n, 1), e::NichtUnterstuetzt) << n;
 }
 
 TEST_F(BusTest, ClockAndSingleStoreReachTheAdapter)
@@ -227,6 +230,23 @@ TEST_F(BusTest, SilenceGarbageAndBadCheckBytesAndRecoveryAfterwards)
     sim.setVerzoegerung(std::chrono::milliseconds(0));
     EXPECT_EQ(senden(1, 208), 0);
     EXPECT_EQ(nummer, 4);
+}
+
+TEST_F(BusTest, ResultsTheProtocolDoesNotAllowAreGarbledAnswers)
+{
+    ASSERT_EQ(oeffnen(), 0);
+    // A well-formed answer whose result is neither 0 nor an adapter code.
+    for (int16_t r : {int16_t(12345), int16_t(1), int16_t(-3), int16_t(-29), int16_t(-50)}) {
+        sim.naechstesErgebnis(r);
+        EXPECT_EQ(senden(1, 12), e::Gestoert) << r;
+    }
+    // The adapter's own codes come through as they are.
+    for (int16_t r : {int16_t(-30), int16_t(-36), int16_t(-44), int16_t(-49)}) {
+        sim.naechstesErgebnis(r);
+        EXPECT_EQ(senden(1, 12), r);
+    }
+    EXPECT_EQ(senden(1, 12), 0);
+    EXPECT_EQ(nummer, 0x38001234);
 }
 
 TEST_F(BusTest, PortErrorsAreCodesNotCrashes)

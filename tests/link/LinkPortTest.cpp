@@ -170,3 +170,23 @@ TEST_F(LinkTest, AboutBoxShowsBothLibraryVersions)
     EXPECT_EQ(dlg.versionLabel()->text(), "KOMNET32E.DLL V1.63 TAVRO_DLL.dll V0.03");
     anbindungen() = Anbindungen{};
 }
+
+TEST_F(LinkTest, TheDrainEndsInTimeOnALineThatNeverFallsSilent)
+{
+    simulatorStarten();
+    // One byte every 20 ms for four seconds: never 50 ms of silence.
+    std::atomic<bool> ende {false};
+    std::thread tropfen([&] {
+        const auto bis = Uhr::now() + std::chrono::seconds(4);
+        while (!ende && Uhr::now() < bis) {
+            sim.rohSenden({0x55});
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const auto beginn = Uhr::now();
+    EXPECT_GT(TAVRO_OpenCom(kPort), 0);
+    const auto gedauert = Uhr::now() - beginn;
+    ende = true;
+    tropfen.join();
+    EXPECT_LT(gedauert, std::chrono::seconds(3));
+}

@@ -1,7 +1,12 @@
 #include "LinkTest.h"
 
+#include "Leitung.h"
+
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <thread>
+#include <unistd.h>
 
 using namespace ardanis;
 using namespace ardanis::test;
@@ -152,6 +157,7 @@ protected:
 
     bool schnell_ = false;
     int signal_ = 0;
+    Empfang empfangen_;
 };
 
 namespace {
@@ -355,4 +361,106 @@ TEST_F(StreamTest, CorruptCheckByteInFastMode)
     }
     EXPECT_EQ(pruefbytefehler, 1);
     EXPECT_EQ(empfangen(3), 0);
+}
+
+TEST_F(StreamTest, TheAdapterDoesNotWaitForAHostThatStopsReading)
+{
+    sim::Simulator::Optionen o;
+    o.testmuster = true; // real time: one frame a millisecond
+    simulatorStarten(o);
+    Aufnahme a;
+    a.zyklusMs = 1;
+    starten(a);
+    int gelesen = 0;
+    for (int i = 0; i < 200; ++i)
+        gelesen += empfangen(1) == 0;
+    EXPECT_GT(gelesen, 150);
+    EXPECT_EQ(sim.verworfeneBytes(), 0);
+    // Two seconds without reading: 12000 bytes for a buffer of 4000.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_GT(sim.verworfeneBytes(), 6000);
+    EXPECT_EQ(empfangen(3), 0);
+}
+
+TEST_F(StreamTest, ALinkAtTheWrongSpeedReadsGarbage)
+{
+    sim::Simulator::Optionen o;
+    o.testmuster = true;
+    simulatorStarten(o);
+    Aufnahme a;
+    a.zyklusMs = 10;
+    starten(a);
+    // Another speed on the line, as a host with the wrong settings would have.
+    const int fd = ::open(sim.geraetePfad().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(seriell::rohEinstellen(fd, 115200));
+    const long vorher = sim.falscheLeitung();
+    int erkannt = 0;
+    for (int i = 0; i < 30; ++i) {
+        const int16_t r = empfangen(2);
+        erkannt += r == le::Sonderwert && (werte[0] == link::kMarkerErweitert || werte[0] == link::kMarkerStart);
+    }
+    EXPECT_EQ(erkannt, 0);
+    EXPECT_GT(sim.falscheLeitung(), vorher);
+    // Back at 230400 baud the frames are whole again.
+    ASSERT_TRUE(seriell::rohEinstellen(fd, 230400));
+    ::close(fd);
+    for (int i = 0; i < 30 && erkannt == 0; ++i)
+        erkannt += empfangen(2) == le::Sonderwert && werte[0] == link::kMarkerErweitert;
+    EXPECT_EQ(erkannt, 1);
+    EXPECT_EQ(empfangen(3), 0);
+}
+
+TEST_F(StreamTest, RecordedValuesPassTheAltitudeCorrectionAndTheFilterOfTheLiveValues)
+{
+    simulatorStarten([] {
+        sim::Simulator::Optionen o;
+        o.zeitraffer = true;
+        return o;
+    }());
+    // Measured values of one second at 10 ms, and the live value before it.
+    const auto aufnehmen = [this](double* live) {
+        ASSERT_EQ(KNOpenCom(kPort, 4800, 8), 0);
+        double w = 0;
+        int32_t n = 0;
+        EXPECT_EQ(KNTransmit(1, 0, w, n), 0);
+        *live = w;
+        KNCloseCom();
+        Aufnahme a;
+        a.stoppwort = 1 << 4;
+        a.stoppzeit = 1;
+        starten(a);
+        empfangen_ = empfangen();
+        EXPECT_EQ(empfangen_.datensaetze.size(), 100u);
+        TAVRO_CloseCom();
+    };
+    const auto spanne = [this] {
+        double mn = 1e300, mx = -1e300;
+        for (const auto& d : empfangen_.datensaetze) {
+            mn = std::min(mn, d[0]);
+            mx = std::max(mx, d[0]);
+        }
+        return mx - mn;
+    };
+    double live = 0;
+    aufnehmen(&live);
+    EXPECT_NEAR(empfangen_.datensaetze[0][0], 1013.25, 3.0);
+    const double ohneFilter = spanne();
+
+    // At 1000 m the pressure is corrected to sea level, live and recorded.
+    const auto schreiben = [](int16_t funktion, double wert, int32_t nummer) {
+        ASSERT_EQ(KNOpenCom(kPort, 4800, 8), 0);
+        EXPECT_EQ(KNTransmit(1, funktion, wert, nummer), 0);
+        KNCloseCom();
+    };
+    schreiben(160, 32, 1);
+    schreiben(221, 0, 1000);
+    aufnehmen(&live);
+    EXPECT_NEAR(live, 1013.25 * 1.1244, 4.0);
+    EXPECT_NEAR(empfangen_.datensaetze[0][0], live, 1.0);
+
+    // A low-pass of 10 s smooths the ripple the unfiltered recording shows.
+    schreiben(248, 90 + 256, 1000);
+    aufnehmen(&live);
+    EXPECT_LT(spanne(), ohneFilter / 2);
 }
