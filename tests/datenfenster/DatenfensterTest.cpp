@@ -376,6 +376,13 @@ TEST_F(DatenfensterTest, TemporaryRecordingFileGetsItsHeaderAndStaysOpen)
     EXPECT_FALSE(f->schliessen());
     EXPECT_EQ(prompts.meldungen().back().text, "Stop the recording first!");
     f->setTAVRO_Recording(false);
+
+    // A file that cannot be created leaves no recording state behind.
+    TempDateiPfad = ordner.filePath("fehlt/aufnahme.tmp");
+    EXPECT_FALSE(f->DateiSpeichernTAVRO());
+    EXPECT_EQ(prompts.meldungen().back().text, "Error 75: Path/File access error");
+    EXPECT_FALSE(f->TAVRO_Recording());
+    EXPECT_TRUE(f->schliessen());
 }
 
 TEST_F(DatenfensterTest, ExportDialogDefaultsAndTheWindowsExportEqualsTheTools)

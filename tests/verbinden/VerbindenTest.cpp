@@ -17,6 +17,9 @@
 #include "frm_TAVROOeffnen.h"
 #include "frm_TAVROStarten.h"
 #include "frm_TAVROStoppen.h"
+#include "UmdDatei.h"
+#include <QDialog>
+#include <QFile>
 #include "TAVRO_Deklarationen.h"
 #include <QAction>
 
@@ -650,4 +653,124 @@ TEST_F(AufnahmeTest, TheToolbarsStopButtonWorksWhileTheStartDialogRunsTheReadout
     EXPECT_TRUE(gesehen);
     EXPECT_EQ(sim.stoppBefehle(), 1);
     EXPECT_GT(f->datensatz().Datensaetze, 0);
+}
+
+TEST_F(AufnahmeTest, AModalDialogAndAStalledWindowCostNoFrame)
+{
+    starten(false); // real time: one frame a millisecond, no pauses to hide in
+    QTimer::singleShot(1000, [] {
+        // A modal box held open for five seconds, and inside it the window
+        // thread stalls for 1.5 s (a slow repaint, a busy disk).
+        QDialog d;
+        QTimer::singleShot(2000, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); });
+        QTimer::singleShot(5000, &d, &QDialog::accept);
+        d.exec();
+    });
+    EXPECT_EQ(aufnahmeStarten(f, 1, 0, 1 << 4, 8), WAHR);
+    const Datensatz& d = f->datensatz();
+    ASSERT_EQ(d.Datensaetze, 8000);
+    EXPECT_EQ(sim.gesendeteDatensaetze(), 8000);
+    EXPECT_EQ(sim.verworfeneBytes(), 0);
+    long falsch = 0;
+    for (long i = 0; i < 8000; ++i)
+        falsch += d.Werte[0][std::size_t(i)] != muster(i, 0);
+    EXPECT_EQ(falsch, 0);
+    EXPECT_TRUE(prompts.meldungen().isEmpty()); // nothing lost, nothing to say
+}
+
+TEST_F(AufnahmeTest, ADroppedByteInAStreamWithoutPausesStoresNoGarbageAndEnds)
+{
+    sim::Simulator::Optionen o;
+    o.port = 2;
+    o.zeitraffer = true; // at the line rate, frame after frame
+    o.drosseln = true;
+    o.testmuster = true;
+    ASSERT_TRUE(sim.starten(o));
+    verbinden();
+    f = fenster(1);
+    ASSERT_NE(f, nullptr);
+    sim.stromByteAuslassenBei(1000);
+    EXPECT_EQ(aufnahmeStarten(f, 1, 0, 1 << 4, 3), WAHR);
+    const Datensatz& d = f->datensatz();
+    // The frames before the lost byte are kept; none after it became a value.
+    ASSERT_GE(d.Datensaetze, 1000);
+    EXPECT_LT(d.Datensaetze, 3000);
+    long falsch = 0;
+    for (long i = 0; i < d.Datensaetze; ++i)
+        falsch += d.Werte[0][std::size_t(i)] != muster(i, 0);
+    EXPECT_EQ(falsch, 0);
+    // The end says that the data stopped and how many frames were lost.
+    ASSERT_EQ(prompts.meldungen().size(), 1);
+    const QString text = prompts.meldungen()[0].text;
+    EXPECT_TRUE(text.startsWith("Timeout beim warten auf Daten")) << text.toStdString();
+    EXPECT_TRUE(text.contains("frames lost (wrong check byte: ")) << text.toStdString();
+    EXPECT_FALSE(f->TAVRO_Recording());
+    EXPECT_FALSE(AusleseLaeuft);
+    double w = 0;
+    int32_t n = 0;
+    EXPECT_EQ(KNTransmit(1, 12, w, n), 0);
+}
+
+TEST_F(AufnahmeTest, AUnitChangeReachesTheRecordingsHeaderTableAndFile)
+{
+    starten();
+    EinstellungsSeite* s = f->einstellungen();
+    s->einheit()->setCurrentIndex(eintragFuerEinheit(19)); // bar: four decimals
+    s->Edit_Einheit();
+    ASSERT_EQ(sim.mitAdapter([](sim::Adapter& a) { return a.einheitCode(); }), 19);
+    EXPECT_EQ(aufnahmeStarten(f, 100, 0, 1 << 4, 1), WAHR);
+    const Datensatz& d = f->datensatz();
+    ASSERT_EQ(d.Datensaetze, 10);
+    EXPECT_EQ(d.datenKanaele[0].Einheit, "bar");
+    EXPECT_EQ(d.geraeteKanaele[0].Dezimalstellen, 4);
+    EXPECT_EQ(d.Werte[0][1], 0.0004); // the counting pattern in four decimals
+    EXPECT_EQ(f->tabelle()->tabelle()->item(1, 3)->text(), "[bar]");
+    EXPECT_EQ(f->tabelle()->tabelle()->item(3, 3)->text(), "0.0004");
+    const QString pfad = QString::fromLocal8Bit(qgetenv("TMPDIR")) + "/bar.umd";
+    ASSERT_EQ(f->DateiSpeichern(pfad), 0);
+    Datensatz gelesen;
+    ASSERT_EQ(umdLesen(pfad, gelesen, UmdOptionen {}).ergebnis, UmdLesen::Ergebnis::Gelesen);
+    EXPECT_EQ(gelesen.geraeteKanaele[0].EinheitCode, 19);
+    EXPECT_EQ(gelesen.geraeteKanaele[0].Dezimalstellen, 4);
+}
+
+TEST_F(AufnahmeTest, ClosingDuringASecondRecordingIsRefusedAndEveryRecordArrives)
+{
+    starten(false);
+    EXPECT_EQ(aufnahmeStarten(f, 100, 0, 1 << 4, 1), WAHR);
+    ASSERT_TRUE(f->ungespeichert()); // the first readout is not saved
+    const long erste = sim.gesendeteDatensaetze();
+    bool offen = false;
+    QTimer::singleShot(700, [&] {
+        f->unterfenster()->close();
+        mdi->close();
+        offen = fenster(1) == f && QFile::exists(f->TempPfad());
+    });
+    EXPECT_EQ(aufnahmeStarten(f, 100, 0, 1 << 4, 2), WAHR);
+    EXPECT_TRUE(offen);
+    // Refused without a save question (which would have removed the file).
+    for (const Gezeigt& g : prompts.meldungen())
+        EXPECT_EQ(g.text, "Stop the recording first!");
+    EXPECT_GE(prompts.meldungen().size(), 1);
+    EXPECT_EQ(f->datensatz().Datensaetze, 20);
+    EXPECT_EQ(sim.gesendeteDatensaetze() - erste, 20);
+}
+
+TEST_F(AufnahmeTest, PullingTheCableMidRecordingIsOneMessageAndKeepsTheRecords)
+{
+    starten(false);
+    QTimer::singleShot(1200, [this] { sim.leitungSchliessen(); });
+    EXPECT_EQ(aufnahmeStarten(f, 100, 0, 0, 0), WAHR);
+    ASSERT_EQ(prompts.meldungen().size(), 1);
+    const QString text = prompts.meldungen()[0].text;
+    EXPECT_TRUE(text.startsWith("Timeout beim warten auf Daten")) << text.toStdString();
+    const int32_t n = f->datensatz().Datensaetze;
+    EXPECT_GE(n, 8);
+    EXPECT_TRUE(text.contains(QStringLiteral("the %1 records received are kept").arg(n))) << text.toStdString();
+    for (long i = 0; i < n; ++i)
+        EXPECT_EQ(f->datensatz().Werte[0][std::size_t(i)], muster(i, 0));
+    // The loss is not said again; no value is shown as current.
+    EXPECT_EQ(f->LeseEchtzeit(), FALSCH);
+    EXPECT_EQ(prompts.meldungen().size(), 1);
+    EXPECT_EQ(f->kanalListe()->item(0, 2)->text(), "no value");
 }
