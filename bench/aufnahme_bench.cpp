@@ -1,8 +1,10 @@
 // A recording through the program's own readout against the simulator held
-// to the real lines (230400 baud, one record per cycle): records lost, CPU
-// time of the user-interface thread and the longest time its event loop was
-// blocked. Usage: bench_aufnahme [seconds] (default 60), fast mode at 1 ms
-// and slow mode at 5 ms.
+// to the real lines (230400 baud, one record per cycle), with the window
+// thread stalled for 1 s every 5 s: records and bytes lost, CPU time of the
+// reception thread and of the window thread, and the longest time the
+// window thread's event loop was blocked during the data phase apart from
+// the stalls. Usage: bench_aufnahme [seconds] (default 60), fast mode at
+// 1 ms and slow mode at 5 ms.
 
 #include "Anbindungen.h"
 #include "Global.h"
@@ -20,6 +22,11 @@
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <QEventLoop>
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace ardanis;
 
@@ -30,6 +37,39 @@ double threadCpu()
     timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+std::string verteilung(std::vector<qint64> v)
+{
+    if (v.empty())
+        return "none";
+    std::sort(v.begin(), v.end());
+    const auto q = [&](double p) { return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))]; };
+    char text[128];
+    std::snprintf(text, sizeof text, "median %lld ms, 99%% %lld ms, 99.9%% %lld ms, longest %lld ms", q(0.5), q(0.99), q(0.999), v.back());
+    return text;
+}
+
+// The same timer with nothing else running: what the machine's scheduling
+// alone costs.
+void grundlinie(int sekunden)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    qint64 letzte = 0;
+    std::vector<qint64> luecken;
+    QTimer puls;
+    puls.setInterval(5);
+    QObject::connect(&puls, &QTimer::timeout, [&] {
+        const qint64 t = uhr.elapsed();
+        luecken.push_back(t - letzte);
+        letzte = t;
+    });
+    puls.start();
+    QEventLoop schleife;
+    QTimer::singleShot(sekunden * 1000, &schleife, &QEventLoop::quit);
+    schleife.exec();
+    std::printf("idle event loop, %d s: %s\n", sekunden, verteilung(luecken).c_str());
 }
 
 void messen(MDI& mdi, int zyklus, int sekunden)
@@ -58,18 +98,30 @@ void messen(MDI& mdi, int zyklus, int sekunden)
     }
     f->DateiSpeichernTAVRO();
 
-    // The event loop's longest gap, seen by a 5 ms timer.
+    // The event loop's gaps in the data phase, seen by a 5 ms timer; the
+    // gaps of the injected stalls do not count.
     QElapsedTimer uhr;
     uhr.start();
-    qint64 letzte = 0, laengste = 0;
+    qint64 letzte = 0;
+    std::vector<qint64> luecken;
+    bool gestoert = false;
     QTimer puls;
     puls.setInterval(5);
     QObject::connect(&puls, &QTimer::timeout, [&] {
         const qint64 t = uhr.elapsed();
-        laengste = std::max(laengste, t - letzte);
+        if (AusleseLaeuft && f->aufnahmeZustand().Info_Datensaetze > 0 && !gestoert)
+            luecken.push_back(t - letzte);
+        gestoert = false;
         letzte = t;
     });
+    QTimer stocken;
+    stocken.setInterval(5000);
+    QObject::connect(&stocken, &QTimer::timeout, [&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        gestoert = true;
+    });
     puls.start();
+    stocken.start();
     const double cpu0 = threadCpu();
     QElapsedTimer dauer;
     dauer.start();
@@ -77,11 +129,15 @@ void messen(MDI& mdi, int zyklus, int sekunden)
     const double cpu = threadCpu() - cpu0;
     const double wand = dauer.elapsed() / 1000.0;
     puls.stop();
+    stocken.stop();
+    const double empfaenger = std::chrono::duration<double>(f->empfangsRechenzeit()).count();
     const long gesendet = s.gesendeteDatensaetze();
     const long empfangen = f->datensatz().Datensaetze;
-    std::printf("cycle=%d ms  records sent=%ld received=%ld lost=%ld  wall=%.1f s  ui-thread cpu=%.2f s (%.1f%%)  "
-                "longest event-loop block=%lld ms\n",
-                zyklus, gesendet, empfangen, gesendet - empfangen, wand, cpu, 100.0 * cpu / wand, laengste);
+    std::printf("cycle=%d ms  records sent=%ld received=%ld lost=%ld bytes dropped=%ld  wall=%.1f s\n"
+                "  reception thread cpu=%.2f s (%.2f%% of one core)  window thread cpu=%.2f s (%.1f%%)\n"
+                "  event-loop gaps in the data phase (stalls aside): %s\n",
+                zyklus, gesendet, empfangen, gesendet - empfangen, s.verworfeneBytes(), wand, empfaenger,
+                100.0 * empfaenger / wand, cpu, 100.0 * cpu / wand, verteilung(luecken).c_str());
     std::fflush(stdout);
     mdi.tabellen().DatenFensterStatus[std::size_t(slot)].Ungespeichert = FALSCH;
     f->verwerfen();
@@ -106,6 +162,7 @@ int main(int argc, char** argv)
     TempDateiPfad = ordner.filePath("aufnahme.tmp");
     MDI mdi;
     mdi.starten();
+    grundlinie(std::min(sekunden, 20));
     messen(mdi, 1, sekunden);
     messen(mdi, 5, sekunden);
     return 0;

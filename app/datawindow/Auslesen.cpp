@@ -155,6 +155,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
     }
     const AufnahmeEmpfaenger::Ergebnis e = empfaenger_->warten();
     empfangUebernehmen();
+    empfangsRechenzeit_ = empfaenger_->rechenzeit();
     empfaenger_.reset();
     zustand_.StoppGesendet = e.stand.stoppGesendet;
 

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 class QAction;
@@ -109,6 +110,8 @@ public:
     int16_t TAVRO_Datenlesen();
     // The adapter stopped answering during the last readout (reported once).
     bool verbindungVerloren() const { return verbindungVerloren_; }
+    // CPU time of the last readout's reception thread (for measurements).
+    std::chrono::nanoseconds empfangsRechenzeit() const { return empfangsRechenzeit_; }
 
     // Closes without asking (a window whose file could not be read).
     void verwerfen();
@@ -184,6 +187,7 @@ private:
     std::unique_ptr<QFile> tempDatei_;
     std::unique_ptr<AufnahmeEmpfaenger> empfaenger_;
     bool verbindungVerloren_ = false;
+    std::chrono::nanoseconds empfangsRechenzeit_ {0};
     QMdiSubWindow* unterfenster_ = nullptr;
     QLabel* typLabel_ = nullptr;
     QTabWidget* seiten_ = nullptr;
