@@ -10,6 +10,7 @@
 #include "frm_TAVRO.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QMdiSubWindow>
@@ -352,10 +353,13 @@ void frm_TAVROStarten::okGeklickt()
     hide();
     QApplication::processEvents();
 
-    QList<frm_TAVRO*> gestartet;
+    // Windows may close while a readout lets events run.
+    QList<QPointer<frm_TAVRO>> gestartet;
     int16_t letztes = 0;
     for (int j = 0; j < adapter_.size(); ++j) {
-        frm_TAVRO* f = fensterIn(fenster_[j]);
+        // A question lets events run: the window may close meanwhile (its
+        // adapter lost), and is then left out.
+        const QPointer<frm_TAVRO> f = fensterIn(fenster_[j]);
         if (!f)
             continue;
         // a. The adapter answers; unsaved data may be saved first.
@@ -372,13 +376,13 @@ void frm_TAVROStarten::okGeklickt()
                 m.symbol = Symbol::Frage;
                 m.knoepfe = Knoepfe::JaNeinAbbrechen;
                 const Antwort a = prompts().meldung(m, this);
-                if (a == Antwort::Ja && f->DateiSpeichernUnter() != 0)
+                if (f && a == Antwort::Ja && f->DateiSpeichernUnter() != 0)
                     adapter_[j]->setChecked(false);
                 else if (a == Antwort::Abbrechen)
                     adapter_[j]->setChecked(false);
             }
         }
-        if (!adapter_[j]->isChecked())
+        if (!f || !adapter_[j]->isChecked())
             continue;
         // b. The window's settings; thresholds that are needed must be numbers.
         AufnahmeZustand& z = f->aufnahmeZustand();
@@ -478,8 +482,8 @@ void frm_TAVROStarten::okGeklickt()
                 QApplication::beep();
         }
     }
-    for (frm_TAVRO* f : gestartet)
-        if (fensterIn(f->MyIndex()) == f)
+    for (const QPointer<frm_TAVRO>& f : gestartet)
+        if (f)
             f->ZeigeTAVROZustand();
     DialogOk = WAHR;
     accept();
