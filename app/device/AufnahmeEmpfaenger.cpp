@@ -257,6 +257,7 @@ void AufnahmeEmpfaenger::empfangen()
             std::lock_guard lock(sperre_);
             stand_.datensaetze = anzahl;
             stand_.echtzeit = satz;
+            stand_.letzterRahmen = Uhr::now();
         }
         if (anzahl > kHoechstzahl) {
             e_.maximum = true;
@@ -298,7 +299,6 @@ void AufnahmeEmpfaenger::empfangen()
                 std::lock_guard lock(sperre_);
                 stand_.stoppZeitBeginn = jetztDatum();
                 stand_.stoppZeitLaeuft = true;
-                stand_.letzterRahmen = Uhr::now();
             } else {
                 std::array<double, 4> satz = kLeer;
                 bool ohneWerte = false;

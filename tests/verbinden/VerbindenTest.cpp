@@ -658,6 +658,14 @@ TEST_F(AufnahmeTest, TheToolbarsStopButtonWorksWhileTheStartDialogRunsTheReadout
 TEST_F(AufnahmeTest, AModalDialogAndAStalledWindowCostNoFrame)
 {
     starten(false); // real time: one frame a millisecond, no pauses to hide in
+    QStringList live;
+    QTimer::singleShot(2500, [&] {
+        // What the polling timer shows meanwhile: the recorded channel's last
+        // value, the others without one.
+        f->LeseEchtzeit();
+        for (int i = 0; i < 2; ++i)
+            live << f->kanalListe()->item(i, 2)->text();
+    });
     QTimer::singleShot(1000, [] {
         // A modal box held open for five seconds, and inside it the window
         // thread stalls for 1.5 s (a slow repaint, a busy disk).
@@ -676,6 +684,9 @@ TEST_F(AufnahmeTest, AModalDialogAndAStalledWindowCostNoFrame)
         falsch += d.Werte[0][std::size_t(i)] != muster(i, 0);
     EXPECT_EQ(falsch, 0);
     EXPECT_TRUE(prompts.meldungen().isEmpty()); // nothing lost, nothing to say
+    ASSERT_EQ(live.size(), 2);
+    EXPECT_TRUE(live[0].endsWith(" hPa")) << live[0].toStdString();
+    EXPECT_EQ(live[1], "---");
 }
 
 TEST_F(AufnahmeTest, ADroppedByteInAStreamWithoutPausesStoresNoGarbageAndEnds)
