@@ -212,8 +212,7 @@ void AufnahmeEmpfaenger::empfangen()
     } while (r != le::Ok && !(r == le::Sonderwert && v[0] == link::kMarkerEnde) && stoppBearbeiten() && !verlassen_
              && Uhr::now() <= frist);
     const auto anzahlSchreiben = [&] {
-        std::lock_guard lock(sperre_);
-        const int32_t n = stand_.datensaetze;
+        const int32_t n = stand().datensaetze;
         schreiben(&n, sizeof n, kOffsetDatensaetze);
     };
     if (r != le::Ok) {

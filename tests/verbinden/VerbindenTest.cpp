@@ -365,11 +365,14 @@ protected:
         VerbindenTest::SetUp();
         TempDateiPfad = QString::fromLocal8Bit(qgetenv("TMPDIR")) + "/aufnahme.tmp";
     }
-    void starten(bool zeitraffer = true)
+    // Fast-forward, or real time (one record per cycle); throttled to the
+    // line rate on request.
+    void starten(bool zeitraffer = true, bool drosseln = false)
     {
         sim::Simulator::Optionen o;
         o.port = 2;
         o.zeitraffer = zeitraffer;
+        o.drosseln = drosseln;
         o.testmuster = true;
         ASSERT_TRUE(sim.starten(o));
         verbinden();
@@ -691,15 +694,7 @@ TEST_F(AufnahmeTest, AModalDialogAndAStalledWindowCostNoFrame)
 
 TEST_F(AufnahmeTest, ADroppedByteInAStreamWithoutPausesStoresNoGarbageAndEnds)
 {
-    sim::Simulator::Optionen o;
-    o.port = 2;
-    o.zeitraffer = true; // at the line rate, frame after frame
-    o.drosseln = true;
-    o.testmuster = true;
-    ASSERT_TRUE(sim.starten(o));
-    verbinden();
-    f = fenster(1);
-    ASSERT_NE(f, nullptr);
+    starten(true, true); // at the line rate, frame after frame
     sim.stromByteAuslassenBei(1000);
     EXPECT_EQ(aufnahmeStarten(f, 1, 0, 1 << 4, 3), WAHR);
     const Datensatz& d = f->datensatz();
