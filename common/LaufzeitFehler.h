@@ -7,6 +7,7 @@
 namespace ardanis {
 
 namespace fehler {
+inline constexpr int KeinSpeicher = 7;
 inline constexpr int Ueberlauf = 6;
 inline constexpr int Typenkonflikt = 13;
 inline constexpr int DateinameFalsch = 52;
@@ -17,6 +18,8 @@ inline constexpr int EingabeHinterDateiende = 62;
 inline constexpr int ZugriffVerweigert = 70;
 inline constexpr int PfadZugriffsFehler = 75;
 inline constexpr int PfadNichtGefunden = 76;
+// Any other failure of the program itself.
+inline constexpr int Anwendungsfehler = 1004;
 // The user cancelled a file or printer dialog; never reported.
 inline constexpr int Abgebrochen = 32755;
 } // namespace fehler

@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -240,6 +241,8 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
         }
     }
     zustand_.Info_Datensaetze = 0;
+    aufnahmeFeldZeigen();
+    kommentar_->show();
     vorlageLaden_->show();
     vorlageNachAuslesen();
     DatenFensterLaedt = FALSCH;

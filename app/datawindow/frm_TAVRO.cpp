@@ -81,14 +81,22 @@ frm_TAVRO::frm_TAVRO(MDI& mdi, int16_t slot, const QString& datei, int16_t basis
 void frm_TAVRO::laden()
 {
     DatenFensterLaedt = WAHR;
-    setUngespeichert(false);
-    KommentarOptionenLesen();
-    Beschriftungen();
-    seiten_->setTabVisible(3, geraet_.Basisadresse != 0);
-    if (geraet_.Basisadresse != 0)
-        adapterVerbinden();
-    daten_.Zyklisch = true;
-    mdi_.LetzteDateienAnzeigen();
+    try {
+        setUngespeichert(false);
+        KommentarOptionenLesen();
+        Beschriftungen();
+        seiten_->setTabVisible(3, geraet_.Basisadresse != 0);
+        if (geraet_.Basisadresse != 0)
+            adapterVerbinden();
+        daten_.Zyklisch = true;
+        mdi_.LetzteDateienAnzeigen();
+    } catch (...) {
+        // A window that could not load goes again; the polling timer must
+        // not stay off, and the caller reports the error.
+        DatenFensterLaedt = FALSCH;
+        verwerfen();
+        throw;
+    }
     DatenFensterLaedt = FALSCH;
     aktivieren();
 }
@@ -517,6 +525,7 @@ void frm_TAVRO::Beschriftungen()
     ueberschreiben_->setVisible(optionen && KommentarAutomatisch);
     // An adapter window gets its comment with the readout.
     vorlageLaden_->setVisible(geraet_.Basisadresse == 0);
+    kommentar_->setVisible(geraet_.Basisadresse == 0 || daten_.Datensaetze > 0);
 }
 
 bool frm_TAVRO::ungespeichert() const
@@ -649,6 +658,21 @@ void frm_TAVRO::geraetelisteFuellen()
     kanalListe_->resizeColumnsToContents();
 }
 
+void frm_TAVRO::aufnahmeFeldZeigen()
+{
+    // While no recording runs, the recording panel of the Instrument page
+    // shows the window's data set.
+    if (daten_.Datensaetze <= 0) {
+        for (QLabel* l : aufnahmeLabels_)
+            l->clear();
+        return;
+    }
+    const QLocale l = QLocale::system();
+    aufnahmeLabels_[0]->setText(QString::number(daten_.Datensaetze));
+    aufnahmeLabels_[1]->setText(datumText(daten_.pDaten_SZ_Startzeit, l) + u' ' + zeitText(daten_.pDaten_SZ_Startzeit, l));
+    aufnahmeLabels_[2]->setText(datumText(daten_.Stoppzeit, l) + u' ' + zeitText(daten_.Stoppzeit, l));
+}
+
 void frm_TAVRO::datenZeigen()
 {
     const QLocale l = QLocale::system();
@@ -656,6 +680,8 @@ void frm_TAVRO::datenZeigen()
     const auto zeit = [&](double t) { return datumText(t, l) + QStringLiteral(", ") + zeitText(t, l); };
     ersterWert_->setText(zeit(daten_.pDaten_SZ_Startzeit));
     letzterWert_->setText(zeit(daten_.Stoppzeit));
+    aufnahmeFeldZeigen();
+    kommentar_->show();
     {
         const QSignalBlocker stumm(kommentar_);
         kommentar_->setPlainText(daten_.Kommentar);
@@ -683,7 +709,7 @@ bool frm_TAVRO::DateiLesen(const QString& pfad)
     }
     Datensatz neu;
     // Data read out of an adapter have no file until they are saved.
-    neu.Filename = geraet_.Basisadresse != 0 ? daten_.Filename : pfad;
+    neu.Filename = geraet_.Basisadresse != 0 ? QString() : pfad;
     neu.Basisadresse = geraet_.Basisadresse;
     neu.FileTimebase = daten_.FileTimebase;
     const UmdLesen e = umdLesen(pfad, neu, leseOptionen());
@@ -695,7 +721,11 @@ bool frm_TAVRO::DateiLesen(const QString& pfad)
     if (e.ergebnis == UmdLesen::Ergebnis::Fehler)
         throw LaufzeitFehler(e.fehler);
     daten_ = std::move(neu);
-    typLabel_->setText(daten_.P_LoggerTyp + QStringLiteral(" #%1").arg(uint32_t(daten_.LoggerTypCode), 8, 16, QChar(u'0')).toUpper());
+    // An adapter window keeps naming its adapter with its program version.
+    if (geraet_.Basisadresse != 0)
+        typLabel_->setText(geraet_.typText());
+    else
+        typLabel_->setText(daten_.P_LoggerTyp + QStringLiteral(" #%1").arg(uint32_t(daten_.LoggerTypCode), 8, 16, QChar(u'0')).toUpper());
     geraetelisteFuellen();
     if (daten_.Datensaetze < 1)
         meldungZeigen(LadeText(732), kProduktname, Symbol::Information, this);

@@ -116,7 +116,7 @@ public:
     // Closes without asking (a window whose file could not be read).
     void verwerfen();
     // The activation step.
-    void aktivieren();
+    void aktivieren() override;
 
     // Accessors of the data set for other windows (1-based, unchecked).
     int32_t P_Daten_Datensaetze() const { return daten_.Datensaetze; }
@@ -162,6 +162,7 @@ private:
     void Beschriftungen();
     void setUngespeichert(bool ja);
     void datenZeigen();
+    void aufnahmeFeldZeigen();
     void geraetelisteFuellen();
     // Takes the adapter's channel description into a window without data.
     void geraetUebernehmen();

@@ -21,6 +21,9 @@ public:
     // Menus shown in the main window's menu bar while this child is active.
     virtual QList<QMenu*> menues() = 0;
     virtual void CheckMenues() = 0;
+    // The activation step: the child became the active window (toolbar and
+    // menu states follow it).
+    virtual void aktivieren() {}
     virtual void mnu_DSpeichern_Click() = 0;
     virtual void mnu_DDrucken_Click() = 0;
     // Shows the recent-files list (newest first) in the child's File menu.

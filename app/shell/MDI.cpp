@@ -1,6 +1,7 @@
 #include "MDI.h"
 
 #include "Anbindungen.h"
+#include "Anwendung.h"
 #include "Befehlszeile.h"
 #include "Bilder.h"
 #include "Fortschritt.h"
@@ -291,6 +292,7 @@ void MDI::starten()
 
     // 10.
     FehlerPrefix = LadeText(702) + u' ';
+    Anwendung::setFehlerText(fehlerMeldung);
     qtPrompts().setKnopfTexte({LadeText(200), LadeText(201), LadeText(205), LadeText(206)});
 
     // 11.
@@ -473,6 +475,10 @@ void MDI::kindAktiviert(QMdiSubWindow*)
     menuBar()->clear();
     for (QMenu* m : menues)
         menuBar()->addMenu(m);
+    // Toolbar, the active adapter and the Interface item follow the window
+    // the user switched to.
+    if (kind)
+        kind->aktivieren();
 }
 
 // ---- Polling and menu state -----------------------------------------------

@@ -1,5 +1,6 @@
 #include "Programm.h"
 
+#include "Anwendung.h"
 #include "Bilder.h"
 #include "Einzelinstanz.h"
 #include "Global.h"
@@ -11,7 +12,7 @@ namespace ardanis {
 
 int programmStarten(int argc, char** argv, const std::function<void()>& anbinden)
 {
-    QApplication app(argc, argv);
+    Anwendung app(argc, argv);
     QApplication::setApplicationName(kProduktname);
     QApplication::setWindowIcon(programmIcon());
 

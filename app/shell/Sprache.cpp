@@ -65,6 +65,7 @@ QString fehlerBeschreibung(int nummer)
         {fehler::DatentraegerVoll, 854},  {fehler::ZugriffVerweigert, 855},
         {fehler::PfadZugriffsFehler, 856}, {fehler::PfadNichtGefunden, 857},
         {fehler::GeraeteFehler, 858},     {fehler::EingabeHinterDateiende, 859},
+        {fehler::KeinSpeicher, 848},
     };
     for (const auto& z : zuordnung)
         if (z.nummer == nummer)

@@ -31,6 +31,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 using namespace ardanis;
@@ -491,4 +493,48 @@ TEST_F(DatenfensterTest, CommentTemplatesLoadOnRequestAndAfterAReadout)
     EXPECT_EQ(IniStore(kProduktname).read("Options", "KEY_StandardCommentFilename"), vorlage);
     EXPECT_EQ(prompts.gezeigt().last().datei.titel, "comment template");
     EXPECT_TRUE(prompts.meldungen().isEmpty());
+}
+
+TEST_F(DatenfensterTest, JunkSettingsEndInTheErrorMessageAndTheProgramGoesOn)
+{
+    const QString pfad = kopie("good_cyclic.umd");
+    IniStore ini(kProduktname);
+    // A comment option that is no truth value: the window that could not
+    // load goes again and the polling timer is not left off.
+    ini.write("Options", "KEY_StandardCommentAutomatic", "vielleicht");
+    EXPECT_EQ(DateiOeffnen(pfad), 13);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offeneFenster(), 0);
+    EXPECT_FALSE(DatenFensterLaedt);
+    ASSERT_FALSE(prompts.meldungen().isEmpty());
+    EXPECT_EQ(prompts.meldungen().last().text, "Error 13: Type mismatch");
+    ini.write("Options", "KEY_StandardCommentAutomatic", "False");
+    ASSERT_EQ(DateiOeffnen(pfad), 0);
+
+    // An export setting that is not a number: File > Export, dispatched as
+    // a user's click is, ends in the message; the window stays.
+    ini.write("Exportsettings", "Column divider", "abc");
+    QTimer::singleShot(0, fenster(1)->aktion("mnu_DExport"), &QAction::trigger);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.meldungen().last().text, "Error 13: Type mismatch");
+    EXPECT_EQ(offeneFenster(), 1);
+}
+
+TEST_F(DatenfensterTest, SwitchingWindowsRunsTheActivationStep)
+{
+    DateiOeffnen(kopie("good_cyclic.umd"));
+    const QString b = schreiben("b.umd", viele(5));
+    DateiOeffnen(b);
+    frm_TAVRO* a = fenster(1);
+    mdi->mdiBereich()->setActiveSubWindow(a->unterfenster());
+    a->kommentarText()->setPlainText("edited");
+    EXPECT_TRUE(mdi->toolbarKnopf(2)->isEnabled());
+    // The unedited window: Save follows it, and back.
+    mdi->mdiBereich()->setActiveSubWindow(fenster(2)->unterfenster());
+    EXPECT_FALSE(mdi->toolbarKnopf(2)->isEnabled());
+    mdi->mdiBereich()->setActiveSubWindow(a->unterfenster());
+    EXPECT_TRUE(mdi->toolbarKnopf(2)->isEnabled());
+    // A file window's Instrument page shows its data set.
+    EXPECT_EQ(a->aufnahmeLabel(0)->text(), "3");
+    EXPECT_FALSE(a->aufnahmeLabel(1)->text().isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "Anwendung.h"
 #include "TestUmgebung.h"
 
 #include <QApplication>
@@ -46,6 +47,6 @@ int main(int argc, char** argv)
     setenv("LC_ALL", "C.UTF-8", 1);
 
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    ardanis::Anwendung app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -19,6 +19,7 @@
 #include "frm_TAVROStoppen.h"
 #include "UmdDatei.h"
 #include <QDialog>
+#include <QPlainTextEdit>
 #include <QFile>
 #include "TAVRO_Deklarationen.h"
 #include <QAction>
@@ -385,7 +386,13 @@ protected:
 TEST_F(AufnahmeTest, SlowRecordingEndsInTheTableRecordByRecord)
 {
     starten();
+    // Before a readout an adapter window has no comment to edit.
+    EXPECT_TRUE(f->kommentarText()->isHidden());
     EXPECT_EQ(aufnahmeStarten(f, 100, 0, 1 << 4, 5), WAHR);
+    EXPECT_FALSE(f->kommentarText()->isHidden());
+    // Both pages show the final count; the header still names the version.
+    EXPECT_EQ(f->aufnahmeLabel(0)->text(), "50");
+    EXPECT_TRUE(f->findChild<QLabel*>("lbl_LoggerTyp")->text().endsWith(" V2.3"));
     const Datensatz& d = f->datensatz();
     ASSERT_EQ(d.Datensaetze, 50);
     EXPECT_EQ(d.pDaten_Zykluszeit, 100);
@@ -779,4 +786,29 @@ TEST_F(AufnahmeTest, PullingTheCableMidRecordingIsOneMessageAndKeepsTheRecords)
     EXPECT_EQ(f->LeseEchtzeit(), FALSCH);
     EXPECT_EQ(prompts.meldungen().size(), 1);
     EXPECT_EQ(f->kanalListe()->item(0, 2)->text(), "no value");
+}
+
+TEST_F(AufnahmeTest, SaveAfterASecondRecordingAsksForAFileInsteadOfOverwritingTheFirst)
+{
+    starten();
+    EXPECT_EQ(aufnahmeStarten(f, 100, 0, 1 << 4, 1), WAHR);
+    const QString a = QString::fromLocal8Bit(qgetenv("TMPDIR")) + "/a.umd";
+    prompts.antworteText(a);
+    ASSERT_EQ(f->DateiSpeichernUnter(), 0);
+    QFile erste(a);
+    ASSERT_TRUE(erste.open(QIODevice::ReadOnly));
+    const QByteArray vorher = erste.readAll();
+    erste.close();
+
+    EXPECT_EQ(aufnahmeStarten(f, 100, 0, 1 << 4, 2), WAHR);
+    const QString b = QString::fromLocal8Bit(qgetenv("TMPDIR")) + "/b.umd";
+    prompts.antworteText(b);
+    f->aktion("mnu_DSpeichern")->trigger();
+    ASSERT_FALSE(prompts.gezeigt().isEmpty());
+    EXPECT_EQ(prompts.gezeigt().last().art, "speichern");
+    ASSERT_TRUE(erste.open(QIODevice::ReadOnly));
+    EXPECT_EQ(erste.readAll(), vorher);
+    Datensatz d;
+    ASSERT_EQ(umdLesen(b, d, UmdOptionen {}).ergebnis, UmdLesen::Ergebnis::Gelesen);
+    EXPECT_EQ(d.Datensaetze, 20);
 }
