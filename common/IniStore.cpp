@@ -162,7 +162,9 @@ bool IniStore::save(const QList<Section>& sections) const
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    // flush() first: a write that ended short leaves bytes in the buffer,
+    // which commit() alone would not report.
+    return file.flush() && file.commit();
 }
 
 QString IniStore::read(const QString& section, const QString& key, const QString& fallback) const

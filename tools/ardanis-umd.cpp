@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,15 +32,18 @@ using namespace ardanis;
 
 namespace {
 
-int nutzung()
+// The usage text: on standard output when asked for (--help), else on
+// standard error with exit code 2.
+int nutzung(bool gefragt = false)
 {
     std::fputs("usage: ardanis-umd info [--json] [--codepage 1250|1252] FILE\n"
                "       ardanis-umd csv [--codepage 1250|1252] FILE [OUT]\n"
                "       ardanis-umd export [--decimal comma|point] [--divider tab|semicolon|space]\n"
                "                          [--eol none|cr|lf|crlf] [--date text|number]\n"
-               "                          [--lang de|en|cs|es] FILE OUT\n",
-               stderr);
-    return 2;
+               "                          [--lang de|en|cs|es] FILE OUT\n"
+               "       ardanis-umd --help\n",
+               gefragt ? stdout : stderr);
+    return gefragt ? 0 : 2;
 }
 
 // Language of the bus library's texts for a language base, as the program picks it.
@@ -134,15 +138,12 @@ void info(const Datensatz& d, bool json)
 
 bool csv(const Datensatz& d, const QString& ziel)
 {
-    QFile f;
-    const bool datei = !ziel.isEmpty();
-    if (datei) {
-        f.setFileName(ziel);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-    } else if (!f.open(stdout, QIODevice::WriteOnly)) {
+    // A file is written beside the target and replaces it only when whole.
+    QSaveFile datei(ziel);
+    QFile standard;
+    QFileDevice& f = ziel.isEmpty() ? static_cast<QFileDevice&>(standard) : datei;
+    if (ziel.isEmpty() ? !standard.open(stdout, QIODevice::WriteOnly) : !datei.open(QIODevice::WriteOnly))
         return false;
-    }
     QByteArray zeile = "time";
     for (const DatenKanal& k : d.datenKanaele)
         zeile += ',' + csvFeld(k.Messart + QStringLiteral(" [") + k.Einheit + u']').toUtf8();
@@ -160,7 +161,7 @@ bool csv(const Datensatz& d, const QString& ziel)
         if (f.write(zeile) != zeile.size())
             return false;
     }
-    return f.flush();
+    return f.flush() && (ziel.isEmpty() || datei.commit());
 }
 
 int exportieren(const Datensatz& d, const QString& quelle, const QString& ziel, const ExportOptionen& o, CodePage cp)
@@ -176,10 +177,10 @@ int exportieren(const Datensatz& d, const QString& quelle, const QString& ziel, 
         bus::sonderwertText(int32_t(v - 100000000.0), busSprache(), t);
         return QString::fromStdString(t);
     };
-    QFile f(ziel);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile f(ziel);
+    if (!f.open(QIODevice::WriteOnly))
         return 1;
-    return textExportieren(d, o, k, f) == 0 ? 0 : 1;
+    return textExportieren(d, o, k, f) == 0 && f.flush() && f.commit() ? 0 : 1;
 }
 
 } // namespace
@@ -191,6 +192,8 @@ int main(int argc, char** argv)
     if (a.isEmpty())
         return nutzung();
     const QString befehl = a.takeFirst();
+    if (befehl == QStringLiteral("--help") || befehl == QStringLiteral("-h"))
+        return nutzung(true);
     bool json = false;
     CodePage cp = CodePage::Cp1252;
     bool cpGesetzt = false;
@@ -259,7 +262,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (r.ergebnis == UmdLesen::Ergebnis::Fehler) {
-        const char* grund = r.fehler == 53 ? "file not found" : r.fehler == 62 ? "file is truncated" : "cannot be read";
+        const char* grund = r.fehler == 53 ? "file not found" : r.fehler == 62 ? "file is truncated"
+                          : r.fehler == 7 ? "out of memory" : "cannot be read";
         std::fprintf(stderr, "ardanis-umd: %s: %s (error %d)\n", qPrintable(dateien[0]), grund, r.fehler);
         return 1;
     }

@@ -2,6 +2,8 @@
 
 #include "LaufzeitFehler.h"
 
+#include <new>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,7 +53,25 @@ QString name(const std::function<QString(int32_t)>& f, int32_t code)
 
 } // namespace
 
+namespace {
+UmdLesen lesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o);
+}
+
 UmdLesen umdLesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
+{
+    // A file may claim more records than fit into memory: that is the
+    // run-time error for memory, not the end of the program.
+    try {
+        return lesen(pfad, ziel, o);
+    } catch (const std::bad_alloc&) {
+        ziel = Datensatz {};
+        return {UmdLesen::Ergebnis::Fehler, fehler::KeinSpeicher};
+    }
+}
+
+namespace {
+
+UmdLesen lesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
 {
     UmdLesen e;
     QFile f(pfad);
@@ -219,6 +239,8 @@ UmdLesen umdLesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
     return e;
 }
 
+} // namespace
+
 QByteArray umdKopf(const Datensatz& d, int32_t N, int32_t kommentarPosition, int32_t kommentarLaenge, const UmdOptionen& o)
 {
     QByteArray k(int(kKopf), '\0');
@@ -303,8 +325,13 @@ int umdSchreiben(const QString& pfad, const Datensatz& d, const QString& komment
     }
     if (f.write(kommentarBytes) != kommentarBytes.size())
         return fehlgeschlagen();
-    if (!f.commit())
-        return fehlerVon(f.error(), fehler::GeraeteFehler);
+    // flush() first: a short write of the buffered tail is not reported
+    // by commit() alone.
+    if (!f.flush() || !f.commit()) {
+        const int n = fehlerVon(f.error(), fehler::DatentraegerVoll);
+        f.cancelWriting();
+        return n;
+    }
     return 0;
 }
 

@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -858,11 +859,13 @@ int16_t frm_TAVRO::DateiExportieren()
     k.fensterTitel = unterfenster_->windowTitle();
     k.codePage = codePageFuer(SprachOffset);
     k.sonderText = [](double v) { return WertText(v); };
-    QFile datei(*pfad);
-    int r = datei.open(QIODevice::WriteOnly | QIODevice::Truncate) ? 0 : fehler::PfadZugriffsFehler;
+    // Written beside the target, which it replaces only when whole.
+    QSaveFile datei(*pfad);
+    int r = datei.open(QIODevice::WriteOnly) ? 0 : fehler::PfadZugriffsFehler;
     if (r == 0)
         r = textExportieren(daten_, o, k, datei);
-    datei.close();
+    if (r == 0 && (!datei.flush() || !datei.commit()))
+        r = datei.error() == QFileDevice::ResourceError ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
     QApplication::restoreOverrideCursor();
     f.beenden();
     if (r != 0)

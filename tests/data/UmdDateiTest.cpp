@@ -255,6 +255,16 @@ TEST_F(UmdDateiTest, ASaveThatFailsHalfWayLeavesTheOldFile)
     // No half-written file is left beside it.
     EXPECT_EQ(QDir(ordner.path()).entryList(QDir::Files), QStringList({"f.umd"}));
 
+    // The disk fills in the last few bytes, the buffered comment: still a
+    // failure, not a shortened file.
+    const qint64 ganz = 4007 + 10 * 16 + 40;
+    neu.rlim_cur = rlim_t(ganz - 20);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &neu), 0);
+    const int kurz = umdSchreiben(pfad("f.umd"), alt, QString(40, u'k'), namen());
+    setrlimit(RLIMIT_FSIZE, &alte);
+    EXPECT_NE(kurz, 0);
+    EXPECT_EQ(inhalt(pfad("f.umd")), vorher);
+
     // A folder that does not exist.
     EXPECT_NE(umdSchreiben(pfad("fehlt/g.umd"), alt, "", namen()), 0);
 }

@@ -2,9 +2,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -13,9 +19,11 @@ struct Lauf {
     QByteArray aus, fehler;
 };
 
-Lauf starten(const QStringList& argumente)
+Lauf starten(const QStringList& argumente, std::function<void()> imKind = {})
 {
     QProcess p;
+    if (imKind)
+        p.setChildProcessModifier(imKind);
     p.start(QCoreApplication::applicationDirPath() + "/ardanis-umd", argumente);
     p.waitForFinished(30000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, p.readAllStandardOutput(), p.readAllStandardError()};
@@ -83,4 +91,61 @@ TEST(UmdWerkzeug, UnreadableInputAndWrongUsage)
     EXPECT_EQ(starten({"dump", kGut}).code, 2);
     EXPECT_EQ(starten({"info", "--bogus", kGut}).code, 2);
     EXPECT_EQ(starten({"info", kGut, kGut}).code, 2);
+}
+
+TEST(UmdWerkzeug, HelpGoesToStandardOutput)
+{
+    for (const char* h : {"--help", "-h"}) {
+        const Lauf l = starten({h});
+        EXPECT_EQ(l.code, 0) << h;
+        EXPECT_TRUE(l.aus.startsWith("usage: ardanis-umd info")) << h;
+        EXPECT_TRUE(l.fehler.isEmpty()) << h;
+    }
+}
+
+TEST(UmdWerkzeug, AFileTooLargeForMemoryIsTheMemoryErrorNotAnAbort)
+{
+    // The good file's header claiming 120 million records, the records a
+    // sparse hole: 2.9 GB of arrays under a limit of 1.5 GB.
+    QTemporaryDir ordner;
+    QFile gut(kGut);
+    ASSERT_TRUE(gut.open(QIODevice::ReadOnly));
+    QByteArray kopf = gut.read(4007);
+    const qint32 n = 120000000;
+    std::memcpy(kopf.data() + 2003, &n, 4);
+    const QString gross = ordner.filePath("gross.umd");
+    QFile g(gross);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(kopf);
+    ASSERT_TRUE(g.resize(4007 + qint64(n) * 16));
+    g.close();
+    const Lauf l = starten({"info", gross}, [] {
+        rlimit r {1536ull << 20, 1536ull << 20};
+        ::setrlimit(RLIMIT_AS, &r);
+    });
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.fehler.contains("out of memory (error 7)")) << l.fehler.toStdString();
+}
+
+TEST(UmdWerkzeug, AnExportThatCannotBeCompletedLeavesTheTargetAsItWas)
+{
+    QTemporaryDir ordner;
+    for (const char* befehl : {"csv", "export"}) {
+        const QString ziel = ordner.filePath(QString::fromLatin1(befehl) + ".out");
+        QFile alt(ziel);
+        ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+        alt.write("the previous export\n");
+        alt.close();
+        // Files may not grow past 60 bytes: the write fails half-way.
+        const Lauf l = starten({befehl, kGut, ziel}, [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit r {60, 60};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        });
+        EXPECT_EQ(l.code, 1) << befehl;
+        ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+        EXPECT_EQ(alt.readAll(), "the previous export\n") << befehl;
+        alt.close();
+        EXPECT_EQ(QDir(ordner.path()).entryList(QDir::Files).size(), 2 - (std::string(befehl) == "csv")) << befehl;
+    }
 }
