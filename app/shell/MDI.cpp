@@ -253,6 +253,7 @@ void MDI::starten()
 
     // 4.
     BusSprachOffset = busSprachOffsetVon(SprachOffset);
+    qtTexteLaden(SprachOffset);
 
     // 5. Remembered recording settings.
     LetzteZykluszeit = 1;

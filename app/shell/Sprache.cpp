@@ -4,7 +4,10 @@
 #include "LaufzeitFehler.h"
 #include "StringTabelle.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace ardanis {
 
@@ -78,6 +81,18 @@ QString fehlerMeldung(int nummer)
     // Before start-up has set the prefix, the table gives it.
     const QString prefix = FehlerPrefix.isEmpty() ? LadeText(702) + u' ' : FehlerPrefix;
     return prefix + QString::number(nummer) + QStringLiteral(": ") + fehlerBeschreibung(nummer);
+}
+
+bool qtTexteLaden(int16_t sprachOffset)
+{
+    static QTranslator uebersetzer;
+    QCoreApplication::removeTranslator(&uebersetzer);
+    const char* kuerzel = sprachOffset == 1000 ? "de" : sprachOffset == 3000 ? "cs" : sprachOffset == 4000 ? "es" : nullptr;
+    if (!kuerzel)
+        return false;
+    if (!uebersetzer.load(QStringLiteral("qtbase_") + QLatin1String(kuerzel), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&uebersetzer);
 }
 
 } // namespace ardanis

@@ -27,4 +27,9 @@ QString fehlerBeschreibung(int nummer);
 // FehlerPrefix + number + ": " + description.
 QString fehlerMeldung(int nummer);
 
+// Qt's own texts (file dialogs, standard buttons, the child windows' system
+// menus, edit menus) in the language of the base, from the system's Qt
+// translations; false when none could be loaded (English needs none).
+bool qtTexteLaden(int16_t sprachOffset);
+
 } // namespace ardanis

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include "Einstellungen.h"
 #include "ShellTest.h"
 #include "Sprache.h"
@@ -70,6 +71,18 @@ TEST(StringTabelleProgramm, EveryNumberTheSourcesLoadExists)
         }
     }
     EXPECT_GT(gefunden, 10);
+}
+
+TEST(Sprachbasen, QtsOwnTextsFollowTheLanguage)
+{
+    const struct {
+        int16_t basis;
+        const char* abbrechen;
+    } faelle[] = {{1000, "Abbrechen"}, {3000, "Zrušit"}, {4000, "Cancelar"}, {2000, "Cancel"}};
+    for (const auto& f : faelle) {
+        EXPECT_EQ(qtTexteLaden(f.basis), f.basis != 2000) << f.basis;
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(f.abbrechen)) << f.basis;
+    }
 }
 
 TEST(Sprachbasen, BusOffsetsAndStoredCodes)
