@@ -32,6 +32,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTest>
+#include <QPointer>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -537,4 +539,18 @@ TEST_F(DatenfensterTest, SwitchingWindowsRunsTheActivationStep)
     // A file window's Instrument page shows its data set.
     EXPECT_EQ(a->aufnahmeLabel(0)->text(), "3");
     EXPECT_FALSE(a->aufnahmeLabel(1)->text().isEmpty());
+}
+
+TEST_F(DatenfensterTest, ShortcutsActOnTheActiveWindowOnly)
+{
+    DateiOeffnen(kopie("good_cyclic.umd"));
+    DateiOeffnen(schreiben("b.umd", viele(5)));
+    ASSERT_EQ(offeneFenster(), 2);
+    QPointer<frm_TAVRO> a = fenster(1), b = fenster(2);
+    mdi->mdiBereich()->setActiveSubWindow(b->unterfenster());
+    QApplication::setActiveWindow(mdi.get());
+    QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offeneFenster(), 1);
+    EXPECT_TRUE(a);
 }
