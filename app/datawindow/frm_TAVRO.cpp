@@ -361,7 +361,7 @@ void frm_TAVRO::menuesAnlegen()
     eintrag(datei, "mnu_DSchliessen", [this] {
         if (!AusleseLaeuft)
             schliessen();
-    })->setShortcut(QKeySequence::Close);
+    })->setShortcuts(QKeySequence::Close);
     datei->addSeparator();
     eintrag(datei, "mnu_DDrucken", [this] { mnu_DDrucken_Click(); })->setShortcut(QKeySequence::Print);
     eintrag(datei, "mnu_DExport", [this] {

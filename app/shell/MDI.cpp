@@ -398,6 +398,20 @@ FensterZustand MDI::fensterZustand() const
 
 // ---- Child windows --------------------------------------------------------
 
+namespace {
+
+// The system menu of every sub-window answers Ctrl+W and Ctrl+F4 in the
+// whole main window: with two children the keys are ambiguous and do
+// nothing. The child's own Close (with its save question) takes them.
+void systemmenueOhneKurzbefehle(QMdiSubWindow* w)
+{
+    if (QMenu* m = w->systemMenu())
+        for (QAction* a : m->actions())
+            a->setShortcuts({});
+}
+
+} // namespace
+
 int16_t MDI::NeuesDatenFenster(const QString& datei, int16_t basisadresse)
 {
     if (!anbindungen().datenFensterErzeugen)
@@ -410,6 +424,7 @@ int16_t MDI::NeuesDatenFenster(const QString& datei, int16_t basisadresse)
     DatenFensterIf* f = anbindungen().datenFensterErzeugen(*this, slot, basisadresse != 0 ? QString() : datei, basisadresse);
     tabellen_.DatenFenster[slot] = f;
     if (QMdiSubWindow* w = f->unterfenster()) {
+        systemmenueOhneKurzbefehle(w);
         w->setProperty("tag", QString::number(slot));
         w->setWindowTitle(titel);
         w->show();
@@ -427,6 +442,7 @@ int16_t MDI::NeuesDiagrammFenster(const QString& titel)
     tabellen_.DiagrammFenster[slot] = f;
     f->setDiagrammTitel(titel);
     if (QMdiSubWindow* w = f->unterfenster()) {
+        systemmenueOhneKurzbefehle(w);
         w->setWindowTitle(LadeText(10) + u' ' + QString::number(slot));
         w->setProperty("tag", QString::number(slot));
         w->show();
@@ -476,6 +492,21 @@ void MDI::kindAktiviert(QMdiSubWindow*)
     menuBar()->clear();
     for (QMenu* m : menues)
         menuBar()->addMenu(m);
+    // Every child has the same shortcuts (Ctrl+S, Ctrl+W, ...): only the
+    // active one's may answer, or a key would be ambiguous and do nothing.
+    const auto kurzbefehle = [kind](KindFenster* k) {
+        if (!k)
+            return;
+        for (QMenu* m : k->menues())
+            for (QAction* a : m->actions())
+                a->setShortcutContext(k == kind ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    };
+    for (int i = 1; i <= tabellen_.letzterDatenSlot(); ++i)
+        if (tabellen_.datenSlotBelegt(i))
+            kurzbefehle(tabellen_.DatenFenster[i]);
+    for (int i = 1; i <= tabellen_.letzterDiagrammSlot(); ++i)
+        if (tabellen_.diagrammSlotBelegt(i))
+            kurzbefehle(tabellen_.DiagrammFenster[i]);
     // Toolbar, the active adapter and the Interface item follow the window
     // the user switched to.
     if (kind)

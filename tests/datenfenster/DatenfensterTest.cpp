@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -549,8 +550,41 @@ TEST_F(DatenfensterTest, ShortcutsActOnTheActiveWindowOnly)
     QPointer<frm_TAVRO> a = fenster(1), b = fenster(2);
     mdi->mdiBereich()->setActiveSubWindow(b->unterfenster());
     QApplication::setActiveWindow(mdi.get());
+    // One action answers Ctrl+W in the active window: the data window's own
+    // Close, not also the system menus of the sub-windows.
+    int antworten = 0;
+    for (QAction* x : mdi->findChildren<QAction*>())
+        antworten += x->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)) && x->shortcutContext() == Qt::WindowShortcut;
+    EXPECT_EQ(antworten, 1);
     QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(offeneFenster(), 1);
     EXPECT_TRUE(a);
+}
+
+TEST_F(DatenfensterTest, NoTwoItemsOfAMenuShareTheirAcceleratorInAnyLanguage)
+{
+    const QString pfad = kopie("good_cyclic.umd");
+    for (int16_t basis : {1000, 2000, 3000, 4000}) {
+        SprachOffset = basis;
+        ASSERT_EQ(DateiOeffnen(pfad), 0);
+        frm_TAVRO* f = fenster(1);
+        QList<QMenu*> menues = f->menues();
+        menues << mdi->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+        for (QMenu* m : menues) {
+            QMap<QChar, QString> belegt;
+            for (QAction* a : m->actions()) {
+                const QString t = a->text();
+                const qsizetype i = t.indexOf(u'&');
+                if (a->isSeparator() || i < 0 || i + 1 >= t.size() || t[i + 1] == u'&' || t[i + 1].isDigit())
+                    continue;
+                const QChar c = t[i + 1].toLower();
+                EXPECT_FALSE(belegt.contains(c)) << basis << ": " << t.toStdString() << " / " << belegt.value(c).toStdString();
+                belegt.insert(c, t);
+            }
+        }
+        f->verwerfen();
+        QCoreApplication::processEvents();
+    }
+    SprachOffset = 2000;
 }
