@@ -444,6 +444,7 @@ TEST_F(StreamTest, RecordedValuesPassTheAltitudeCorrectionAndTheFilterOfTheLiveV
     };
     double live = 0;
     aufnehmen(&live);
+    const double ohneKorrektur = live;
     EXPECT_NEAR(empfangen_.datensaetze[0][0], 1013.25, 3.5);
     const double ohneFilter = spanne();
 
@@ -456,7 +457,8 @@ TEST_F(StreamTest, RecordedValuesPassTheAltitudeCorrectionAndTheFilterOfTheLiveV
     schreiben(160, 32, 1);
     schreiben(221, 0, 1000);
     aufnehmen(&live);
-    EXPECT_NEAR(live, 1013.25 * 1.1244, 5.0); // the pressure itself drifts by up to 2.9 hPa
+    // (1 - 0.0065 * 1000 / 288.15)^-5.255; the pressure itself drifts a little meanwhile.
+    EXPECT_NEAR(live / ohneKorrektur, 1.1274, 0.004);
     EXPECT_NEAR(empfangen_.datensaetze[0][0], live, 1.0);
 
     // A low-pass of 10 s smooths the ripple the unfiltered recording shows.
