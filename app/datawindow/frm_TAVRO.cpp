@@ -416,7 +416,7 @@ void frm_TAVRO::menuesAnlegen()
     eintrag(fenster, "mnu_AAnordnenV", [this] { anordnen(true); });
     eintrag(fenster, "mnu_AAnordnenH", [this] { anordnen(false); });
     eintrag(fenster, "mnu_AAnordnenC", [this] { mdi_.mdiBereich()->cascadeSubWindows(); });
-    eintrag(fenster, "mnu_AAnordnenI", [this] { mdi_.mdiBereich()->tileSubWindows(); });
+    eintrag(fenster, "mnu_AAnordnenI", [this] { mdi_.symboleAnordnen(); });
 
     QMenu* info = menu("mnu_Info");
     eintrag(info, "mnu_InfoAnzeigen", [this] { mdi_.info(); });

@@ -738,6 +738,28 @@ void MDI::sprache()
     prompts().dialog(dlg);
 }
 
+QList<QPoint> symbolPositionen(int anzahl, QSize bereich, QSize symbol)
+{
+    QList<QPoint> p;
+    const int proZeile = std::max(1, bereich.width() / std::max(1, symbol.width()));
+    for (int i = 0; i < anzahl; ++i)
+        p << QPoint((i % proZeile) * symbol.width(), bereich.height() - (i / proZeile + 1) * symbol.height());
+    return p;
+}
+
+void MDI::symboleAnordnen()
+{
+    QList<QMdiSubWindow*> minimiert;
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (w->isMinimized())
+            minimiert << w;
+    if (minimiert.isEmpty())
+        return;
+    const QList<QPoint> p = symbolPositionen(int(minimiert.size()), mdi_->viewport()->size(), minimiert.first()->size());
+    for (int i = 0; i < minimiert.size(); ++i)
+        minimiert[i]->move(p[i]);
+}
+
 void MDI::info()
 {
     frm_SoftInfo dlg(this);

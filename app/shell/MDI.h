@@ -7,6 +7,8 @@
 #include "FensterTabellen.h"
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QSize>
 #include <QStringList>
 
 class QAction;
@@ -20,6 +22,10 @@ class QToolBar;
 namespace ardanis {
 
 class KindFenster;
+
+// Places for `anzahl` minimised windows of size `symbol` in an area of size
+// `bereich`: left to right along the bottom, further rows above.
+QList<QPoint> symbolPositionen(int anzahl, QSize bereich, QSize symbol);
 
 class MDI : public QMainWindow {
     Q_OBJECT
@@ -91,6 +97,9 @@ public:
     void tempDatei();
     void sprache();
     void info();
+    // Window > Arrange Icons: the minimised child windows in rows along the
+    // bottom of the MDI area.
+    void symboleAnordnen();
     void beenden();
 
 protected:

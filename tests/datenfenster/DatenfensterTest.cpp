@@ -588,3 +588,24 @@ TEST_F(DatenfensterTest, NoTwoItemsOfAMenuShareTheirAcceleratorInAnyLanguage)
     }
     SprachOffset = 2000;
 }
+
+TEST_F(DatenfensterTest, ArrangeIconsLinesUpTheMinimisedWindowsAlongTheBottom)
+{
+    // 5 symbols of 200 x 30 in 500 x 400: two a row.
+    EXPECT_EQ(symbolPositionen(5, {500, 400}, {200, 30}),
+              (QList<QPoint> {{0, 370}, {200, 370}, {0, 340}, {200, 340}, {0, 310}}));
+    DateiOeffnen(kopie("good_cyclic.umd"));
+    DateiOeffnen(schreiben("b.umd", viele(5)));
+    DateiOeffnen(schreiben("c.umd", viele(5)));
+    fenster(1)->unterfenster()->showMinimized();
+    fenster(3)->unterfenster()->showMinimized();
+    const QRect offen = fenster(2)->unterfenster()->geometry();
+    fenster(2)->aktion("mnu_AAnordnenI")->trigger();
+    const int unten = mdi->mdiBereich()->viewport()->height();
+    EXPECT_EQ(fenster(1)->unterfenster()->geometry().bottom() + 1, unten);
+    EXPECT_EQ(fenster(3)->unterfenster()->geometry().bottom() + 1, unten);
+    EXPECT_EQ(fenster(1)->unterfenster()->x(), 0);
+    EXPECT_EQ(fenster(3)->unterfenster()->x(), fenster(1)->unterfenster()->width());
+    // The window that is not minimised stays where it was.
+    EXPECT_EQ(fenster(2)->unterfenster()->geometry(), offen);
+}
