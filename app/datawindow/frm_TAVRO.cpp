@@ -251,6 +251,8 @@ void frm_TAVRO::seitenAnlegen()
     // Page 1: the data table with its labels.
     auto* datenSeite = new QWidget;
     auto* d = new QGridLayout(datenSeite);
+    // Room between a value and the next caption ("... 12:00:00   last").
+    d->setHorizontalSpacing(18);
     for (int i = 0; i < 3; ++i) {
         auto* l = new QLabel;
         beschriftungen_ << l;

@@ -290,6 +290,16 @@ void frm_TAVROStarten::startAktualisieren()
     optStart_[2]->setText(wenn + n.unten + QStringLiteral(" <= ") + LadeText(354));
     optStart_[3]->setText(wenn + n.oben + QStringLiteral(" >= ") + LadeText(353) + u' ' + LadeText(366) + u' ' + n.unten + QStringLiteral(" <= ") + LadeText(354));
     optStart_[4]->setText(wenn + n.oben + QStringLiteral(" <= ") + LadeText(353) + u' ' + LadeText(365) + u' ' + n.unten + QStringLiteral(" >= ") + LadeText(354));
+    groesseAnpassen();
+}
+
+void frm_TAVROStarten::groesseAnpassen()
+{
+    // Hidden fields give their room back: the dialog shrinks again.
+    // The frames' own layouts learn of hidden fields through posted layout
+    // requests: they are handled first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    adjustSize();
 }
 
 void frm_TAVROStarten::stoppAktualisieren()
@@ -315,6 +325,7 @@ void frm_TAVROStarten::stoppAktualisieren()
     optStopp_[3]->setText(wenn + n.unten + QStringLiteral(" <= ") + LadeText(364));
     optStopp_[4]->setText(wenn + n.oben + QStringLiteral(" >= ") + LadeText(363) + u' ' + LadeText(366) + u' ' + n.unten + QStringLiteral(" <= ") + LadeText(364));
     optStopp_[5]->setText(wenn + n.oben + QStringLiteral(" <= ") + LadeText(363) + u' ' + LadeText(365) + u' ' + n.unten + QStringLiteral(" >= ") + LadeText(364));
+    groesseAnpassen();
 }
 
 void frm_TAVROStarten::fehlerEnde(int16_t busErgebnis, int fehlerNummer)

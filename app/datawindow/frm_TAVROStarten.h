@@ -41,6 +41,7 @@ public:
     QPushButton* okKnopf() const { return ok_; }
 
 private:
+    void groesseAnpassen();
     bool zyklusGueltig(int* wert) const;
     int startBedingungsWahl() const;
     int stoppBedingungsWahl() const;

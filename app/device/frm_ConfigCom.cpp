@@ -4,11 +4,13 @@
 #include "Global.h"
 #include "KOMNET_Deklarationen.h"
 #include "MDI.h"
+#include "Ports.h"
 #include "Prompts.h"
 #include "Sprache.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,6 +45,17 @@ frm_ConfigCom::frm_ConfigCom(QWidget* eltern) : QDialog(eltern)
         const qsizetype i = ports_.indexOf(ComPort);
         liste_->setCurrentIndex(i >= 0 ? int(i) : 0);
     }
+    // Nothing to choose: say so, and where ports come from.
+    hinweis_ = new QLabel(LadeText(893).arg(QString::fromStdString(seriell::portsOrdner())), this);
+    hinweis_->setObjectName(QStringLiteral("lbl_KeinPort"));
+    hinweis_->setWordWrap(true);
+    hinweis_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    hinweis_->setVisible(ports_.isEmpty());
+    layout->insertWidget(0, hinweis_);
+    liste_->setVisible(!ports_.isEmpty());
+    ok_->setEnabled(!ports_.isEmpty());
+    if (ports_.isEmpty())
+        hinweis_->setMinimumWidth(360);
     setFixedSize(sizeHint());
 }
 

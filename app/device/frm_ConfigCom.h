@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace ardanis {
@@ -20,8 +21,11 @@ public:
     QComboBox* liste() const { return liste_; }
     QPushButton* okKnopf() const { return ok_; }
     QPushButton* abbrechenKnopf() const { return abbrechen_; }
+    // Shown instead of an empty list: no port found, and where ports are registered.
+    QLabel* hinweis() const { return hinweis_; }
 
 private:
+    QLabel* hinweis_ = nullptr;
     void okGeklickt();
 
     QComboBox* liste_;

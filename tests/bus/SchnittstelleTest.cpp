@@ -90,25 +90,22 @@ TEST_F(SchnittstelleTest, FirstStartAsksLanguageThenInterfaceWithCom2Selected)
     EXPECT_TRUE(prompts.meldungen().isEmpty());
 }
 
-TEST_F(SchnittstelleTest, WithoutPortsTheListIsEmptyAndOkShowsText718)
+TEST_F(SchnittstelleTest, WithoutPortsTheDialogSaysSoAndWhereInsteadOfOfferingOk)
 {
     ErsterStart = WAHR;
-    int versuche = 0;
     prompts.beiDialog("frm_ConfigCom", [&](QDialog& d) {
         auto& dlg = static_cast<frm_ConfigCom&>(d);
         EXPECT_EQ(dlg.liste()->count(), 0);
-        okDruecken(d);
-        ++versuche;
-        EXPECT_TRUE(dlg.isVisible()); // the dialog stays
+        EXPECT_TRUE(dlg.liste()->isHidden());
+        EXPECT_FALSE(dlg.hinweis()->isHidden());
+        EXPECT_TRUE(dlg.hinweis()->text().startsWith("No serial port was found."));
+        EXPECT_TRUE(dlg.hinweis()->text().contains("/Ardanis 300/ports.")) << dlg.hinweis()->text().toStdString();
+        EXPECT_FALSE(dlg.okKnopf()->isEnabled());
         dlg.abbrechenKnopf()->click();
         return d.result();
     });
     frm_ConfigCom::zeigen();
-    EXPECT_EQ(versuche, 1);
-    ASSERT_EQ(prompts.meldungen().size(), 1);
-    EXPECT_EQ(prompts.meldungen()[0].text,
-              "Error occurred while opening interface: Error -4: invalid interface number (1..256)");
-    EXPECT_EQ(prompts.meldungen()[0].titel, kProduktname);
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
     EXPECT_EQ(gespeichert("Interface", "Port"), "<absent>");
     EXPECT_EQ(ComPort, 2); // the first-start default
 }

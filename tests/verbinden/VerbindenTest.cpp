@@ -474,6 +474,16 @@ TEST_F(AufnahmeTest, StartDialogSwitchesBetweenFastAndSlowMode)
         s.stoppZeit(0)->setText("9");
         emit s.stoppZeit(0)->textEdited("9");
         EXPECT_TRUE(s.stoppBedingung(1)->isChecked());
+        // Hidden fields give their room back.
+        s.stoppBedingung(5)->setChecked(true);
+        s.stoppAktualisieren();
+        const int hoch = d.height();
+        s.startBedingung(0)->setChecked(true);
+        s.stoppBedingung(0)->setChecked(true);
+        s.zykluszeit()->setText("1");
+        s.startAktualisieren();
+        s.stoppAktualisieren();
+        EXPECT_LT(d.height(), hoch);
         d.reject();
         return d.result();
     });
