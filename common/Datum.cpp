@@ -25,6 +25,11 @@ double datumAusDateTime(const QDateTime& zeit)
 
 QDateTime dateTimeAusDatum(double datum)
 {
+    // A date from a file may be anything: beyond some 270000 years (or not a
+    // number) there is no date to show, and the conversions below would be
+    // undefined.
+    if (!(std::fabs(datum) < 1e8))
+        return QDateTime();
     // Round to the millisecond first so that 0.999999999 of a day becomes the
     // next midnight instead of 23:59:59.999.
     const double msGesamt = std::nearbyint(datum * kMsProTag);

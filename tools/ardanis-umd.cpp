@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cmath>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -154,7 +156,8 @@ bool csv(const Datensatz& d, const QString& ziel)
         for (const auto& werte : d.Werte) {
             zeile += ',';
             const double v = werte[std::size_t(i)];
-            if (!(v >= 100000000.0))
+            // Specials and values that are no number stay empty.
+            if (std::isfinite(v) && v < 100000000.0)
                 zeile += zahl(v).c_str();
         }
         zeile += "\r\n";
@@ -173,8 +176,12 @@ int exportieren(const Datensatz& d, const QString& quelle, const QString& ziel, 
     k.fensterTitel = PfadKuerzen(QFileInfo(quelle).absoluteFilePath(), 100);
     k.codePage = cp;
     k.sonderText = [](double v) {
+        // Only the whole codes 100000000..100000019 have a text; anything
+        // else from a damaged file gets the text for an unknown code.
+        const double rest = v - 100000000.0;
+        const int32_t index = rest >= 0 && rest < 20 && rest == std::floor(rest) ? int32_t(rest) : -1;
         std::string t;
-        bus::sonderwertText(int32_t(v - 100000000.0), busSprache(), t);
+        bus::sonderwertText(index, busSprache(), t);
         return QString::fromStdString(t);
     };
     QSaveFile f(ziel);

@@ -1,6 +1,9 @@
 #include "Datensatz.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 #include <new>
 #include <sys/mman.h>
 
@@ -38,21 +41,33 @@ std::size_t Datensatz::arrayBytes() const
 
 QString dezimalFormat(const Werteliste& werte)
 {
+    // Single-precision powers of ten, as the rule computes with them.
+    static const float zehnHoch[5] = {1.0f, 10.0f, 100.0f, 1000.0f, 10000.0f};
+    constexpr double kFloatGrenze = 3.4e38;
     int d = 0;
+    float vorige = 0.0f;
     for (double w : werte) {
-        const float v = float(aufSechsStellen(w));
+        const double sechs = aufSechsStellen(w);
+        // Beyond single precision (or not a number): nothing to count, and
+        // no conversion whose result is undefined.
+        if (!(std::fabs(sechs) < kFloatGrenze))
+            continue;
+        const float v = float(sechs);
+        // Runs of equal values are common; each needs one look.
+        if (v == vorige)
+            continue;
+        vorige = v;
         if (v == std::trunc(v))
             continue;
-        for (int n = 1; n <= 4; ++n) {
-            const float f = float(std::pow(10.0f, float(n)));
-            const float gerundet = std::nearbyint(v * f) / f;
-            if (gerundet == v) {
-                d = std::max(d, n);
-                break;
-            }
+        // The smallest n with v rounded to n decimals equal to v.
+        int n = 1;
+        while (n <= 4 && std::nearbyint(v * zehnHoch[n]) / zehnHoch[n] != v)
+            ++n;
+        if (n <= 4 && n > d) {
+            d = n;
+            if (d == 4)
+                break; // cannot grow further
         }
-        if (d == 4)
-            break; // cannot grow further
     }
     static const char* formate[] = {"0", "0.0", "0.00", "0.000", "0.0000"};
     return QString::fromLatin1(formate[d]);
@@ -60,8 +75,30 @@ QString dezimalFormat(const Werteliste& werte)
 
 void DezimalFormatErmitteln(Datensatz& d)
 {
-    for (std::size_t k = 0; k < d.datenKanaele.size(); ++k)
-        d.datenKanaele[k].Format = (d.Datensaetze == 0 || k >= d.Werte.size()) ? QStringLiteral("0") : dezimalFormat(d.Werte[k]);
+    const std::size_t K = d.datenKanaele.size();
+    std::vector<QString> formate(K, QStringLiteral("0"));
+    const auto kanal = [&](std::size_t k) {
+        if (d.Datensaetze > 0 && k < d.Werte.size())
+            formate[k] = dezimalFormat(d.Werte[k]);
+    };
+    // Large data sets: the channels on several cores.
+    const unsigned kerne = std::max(1u, std::thread::hardware_concurrency());
+    if (K > 1 && kerne > 1 && std::size_t(std::max(0, d.Datensaetze)) * K >= 4000000) {
+        std::vector<std::thread> faeden;
+        std::atomic<std::size_t> naechster {0};
+        for (unsigned t = 0; t < std::min<unsigned>(kerne, unsigned(K)); ++t)
+            faeden.emplace_back([&] {
+                for (std::size_t k = naechster++; k < K; k = naechster++)
+                    kanal(k);
+            });
+        for (auto& f : faeden)
+            f.join();
+    } else {
+        for (std::size_t k = 0; k < K; ++k)
+            kanal(k);
+    }
+    for (std::size_t k = 0; k < K; ++k)
+        d.datenKanaele[k].Format = formate[k];
 }
 
 double zyklischerZeitstempel(double start, int32_t zykluszeit, int32_t timebase, int64_t i)

@@ -34,6 +34,8 @@ QString zeitText(double t, const QLocale& l)
 
 QString tabellenZeitText(double t, int32_t timebase, const QLocale& l)
 {
+    if (!(std::fabs(t) < 1e8))
+        return QString(); // no date, no time
     if (timebase <= 0)
         return zeitText(t, l);
     return zeitText(t - 5.78125e-6, l) + u'.' + QStringLiteral("%1").arg(millisekunden(t), 3, 10, QChar(u'0'));
@@ -43,11 +45,15 @@ int millisekunden(double t)
 {
     const double s = std::nearbyint(t * 86400.0 - 0.5);
     const double ms = std::nearbyint(86400000.0 * (t - s / 86400.0));
-    return ms >= 1000 ? 0 : int(ms);
+    // A time stamp that is no number (or too large for milliseconds) has none.
+    return ms >= 0 && ms < 1000 ? int(ms) : 0;
 }
 
 QString wertText(double v, const QString& format, const QLocale& l)
 {
+    // Not a number (from a damaged file): no value to show.
+    if (!std::isfinite(v))
+        return QString();
     const qsizetype punkt = format.indexOf(u'.');
     const int stellen = punkt < 0 ? 0 : int(format.size() - punkt - 1);
     QLocale ohneGruppen = l;

@@ -134,7 +134,12 @@ int textExportieren(const Datensatz& d, const ExportOptionen& o, const ExportKon
         aus += ' ';
         const double t = d.Zeit[std::size_t(j - 1)];
         aus += sep;
-        if (datumAlsText) {
+        if (datumAlsText && !(std::fabs(t) < 1e8)) {
+            // A time stamp that is no date (a damaged file): empty date and time.
+            aus += "\"\"";
+            aus += sep;
+            aus += "\"\"";
+        } else if (datumAlsText) {
             const int64_t tag = int64_t(std::floor(t));
             if (tag != letzterTag) {
                 letzterTag = tag;
@@ -164,7 +169,9 @@ int textExportieren(const Datensatz& d, const ExportOptionen& o, const ExportKon
         for (int c : kanaele) {
             const double v = std::size_t(c) < d.Werte.size() ? d.Werte[std::size_t(c)][std::size_t(j - 1)] : 0.0;
             aus += sep;
-            if (v >= 100000000.0)
+            if (std::isnan(v) || (std::isinf(v) && v < 0))
+                ; // no value (a damaged file): the empty field
+            else if (v >= 100000000.0)
                 aus += bytes(k.sonderText ? k.sonderText(v) : QString());
             else
                 exportNummerAnhaengen(aus, v, 6, dez);

@@ -6,6 +6,7 @@
 #include "UmdDatei.h"
 
 #include <QBuffer>
+#include <cmath>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -181,4 +182,18 @@ TEST(TextExport, LayoutOfTwoRecordsAndTheEdgeCases)
 
     // Options outside their values: no divider, no line end.
     EXPECT_FALSE(exportiere({7, 1, 9, -1}).contains('\t'));
+
+    // A damaged file: time stamps that are no date, values that are no
+    // number. No date is shown, no value either, nothing undefined happens.
+    d.pDaten_Zykluszeit = 60;
+    d.TAVRO_ValidData = 0;
+    d.FileTimebase = 3;
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    d.Datensaetze = 3;
+    d.Zeit = {nan, 1e300, -inf};
+    d.Werte = {{nan, inf, -inf}, {1e300, 100000021.5, 1}, {3, 4, 5}, {5, 6, 7}};
+    const QList<QByteArray> k2 = exportiere({1, 1, 2, -1}).split('\n');
+    EXPECT_EQ(k2[12], " 1 \t\"\"\t\"\"\t\tkein Wert\t 3\t 5");
+    EXPECT_EQ(k2[13], " 2 \t\"\"\t\"\"\tkein Wert\tkein Wert\t 4\t 6");
+    EXPECT_EQ(k2[14], " 3 \t\"\"\t\"\"\t\t 1\t 5\t 7");
 }

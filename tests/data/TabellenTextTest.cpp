@@ -1,3 +1,4 @@
+#include <cmath>
 #include "Datum.h"
 #include "TabellenText.h"
 
@@ -72,4 +73,24 @@ TEST(TabellenText, CopiedRowsHaveTwoHeaderLinesCrBetweenLinesAndTabsAfterEveryFi
     const QString kurz = kopierText(d, {}, {}, 1, 600, kDeutsch, {}, [&](int) { return ++gefragt < 2; });
     EXPECT_EQ(gefragt, 2);
     EXPECT_EQ(kurz.count(u'\r'), 1 + 200);
+}
+
+TEST(TabellenText, TimesAndValuesThatAreNoNumberShowNothing)
+{
+    const QLocale l = QLocale::c();
+    for (double t : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300, 1e8}) {
+        EXPECT_EQ(datumText(t, l), "") << t;
+        EXPECT_EQ(zeitText(t, l), "") << t;
+        EXPECT_EQ(tabellenZeitText(t, 3, l), "") << t;
+        EXPECT_EQ(millisekunden(t), 0) << t;
+    }
+    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_EQ(wertText(v, "0.0", l), "") << v;
+    // The formats of channels with such values.
+    Werteliste w(4);
+    w[0] = std::nan("");
+    w[1] = 1e300;
+    w[2] = -HUGE_VAL;
+    w[3] = 2.25;
+    EXPECT_EQ(dezimalFormat(w), "0.00");
 }
