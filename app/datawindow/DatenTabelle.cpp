@@ -255,8 +255,10 @@ void DatenTabelle::TabelleAnpassen(int32_t gemerkterThumb)
 {
     if (!daten_ || !gebaut_)
         return;
+    // The page step is the number of data rows shown after the change (the
+    // grid still has its old row count here).
     const int R = rechnerischeZeilen();
-    bereich_.Init(0, std::max<int32_t>(0, daten_->Datensaetze - R + 2), std::max(1, tabelle_->rowCount() - 2));
+    bereich_.Init(0, std::max<int32_t>(0, daten_->Datensaetze - R + 2), std::max(1, R - kKopfZeilen));
     balkenZeigen();
     TabelleFuellen();
     const int32_t ziel = bereich_.balken().maximum < gemerkterThumb ? bereich_.balken().maximum : gemerkterThumb;

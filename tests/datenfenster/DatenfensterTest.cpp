@@ -286,6 +286,27 @@ TEST_F(DatenfensterTest, TableShowsOnlyTheVisibleRowsAndScrollsThroughAllRecords
     EXPECT_EQ(grid->item(R - 1, 0)->text(), "99999");
 }
 
+TEST_F(DatenfensterTest, AfterAResizeAPageClickMovesByTheRowsNowShown)
+{
+    DateiOeffnen(schreiben("zweihundert.umd", viele(200)));
+    DatenTabelle* t = fenster(1)->tabelle();
+    QTableWidget* grid = t->tabelle();
+    t->resize(t->width(), 400);
+    QCoreApplication::processEvents();
+    const int gross = t->zeilen() - 2;
+    t->rollbalken()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_GT(gross, 5);
+    // Shrunk: a page click goes on right after the last record shown.
+    t->resize(t->width(), 120);
+    QCoreApplication::processEvents();
+    const int klein = t->zeilen() - 2;
+    ASSERT_LT(klein, gross);
+    const int letzter = grid->item(klein + 1, 0)->text().toInt();
+    t->rollbalken()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(grid->item(2, 0)->text().toInt(), letzter + 1);
+    EXPECT_EQ(t->rollbalken()->pageStep(), klein);
+}
+
 TEST_F(DatenfensterTest, CtrlCCopiesTheSelectedRowsWithBothHeaderLines)
 {
     DateiOeffnen(schreiben("c.umd", viele(2000)));
