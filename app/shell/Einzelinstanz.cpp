@@ -23,13 +23,17 @@ QString laufzeitOrdner()
     return ordner;
 }
 
-bool anfragen()
+// One line a request: "front", then "open <path>" for each file.
+bool anfragen(const QStringList& dateien)
 {
     QLocalSocket s;
     s.connectToServer(Einzelinstanz::serverName());
     if (!s.waitForConnected(1000))
         return false;
-    s.write("front\n");
+    QByteArray text = "front\n";
+    for (const QString& d : dateien)
+        text += "open " + d.toUtf8() + '\n';
+    s.write(text);
     s.waitForBytesWritten(1000);
     s.disconnectFromServer();
     return true;
@@ -48,14 +52,14 @@ QString Einzelinstanz::serverName()
     return QStringLiteral("ardanis300-") + QString::fromLatin1(hash);
 }
 
-bool Einzelinstanz::erste()
+bool Einzelinstanz::erste(const QStringList& dateien)
 {
     sperre_ = std::make_unique<QLockFile>(laufzeitOrdner() + u'/' + serverName() + QStringLiteral(".lock"));
     sperre_->setStaleLockTime(0);
     if (!sperre_->tryLock(0)) {
         // Another copy holds the lock: ask it to come to the front. If it
         // does not answer in time it is still starting; this copy ends anyway.
-        for (int versuch = 0; versuch < 5 && !anfragen(); ++versuch)
+        for (int versuch = 0; versuch < 5 && !anfragen(dateien); ++versuch)
             QThread::msleep(100);
         return false;
     }
@@ -67,8 +71,13 @@ bool Einzelinstanz::erste()
         while (QLocalSocket* s = server_->nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                if (s->readAll().startsWith("front"))
-                    emit nachVorneGewuenscht();
+                while (s->canReadLine()) {
+                    const QByteArray zeile = s->readLine().chopped(1);
+                    if (zeile == "front")
+                        emit nachVorneGewuenscht();
+                    else if (zeile.startsWith("open "))
+                        emit dateiGewuenscht(QString::fromUtf8(zeile.mid(5)));
+                }
             });
         }
     });
