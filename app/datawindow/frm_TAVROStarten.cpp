@@ -387,13 +387,16 @@ void frm_TAVROStarten::okGeklickt()
                 m.symbol = Symbol::Frage;
                 m.knoepfe = Knoepfe::JaNeinAbbrechen;
                 const Antwort a = prompts().meldung(m, this);
-                if (f && a == Antwort::Ja && f->DateiSpeichernUnter() != 0)
+                // Closed meanwhile (its adapter lost): left out.
+                if (fensterIn(fenster_[j]) != f)
+                    continue;
+                if (a == Antwort::Ja && f->DateiSpeichernUnter() != 0)
                     adapter_[j]->setChecked(false);
                 else if (a == Antwort::Abbrechen)
                     adapter_[j]->setChecked(false);
             }
         }
-        if (!f || !adapter_[j]->isChecked())
+        if (fensterIn(fenster_[j]) != f || !adapter_[j]->isChecked())
             continue;
         // b. The window's settings; thresholds that are needed must be numbers.
         AufnahmeZustand& z = f->aufnahmeZustand();

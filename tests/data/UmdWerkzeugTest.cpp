@@ -105,6 +105,9 @@ TEST(UmdWerkzeug, HelpGoesToStandardOutput)
 
 TEST(UmdWerkzeug, AFileTooLargeForMemoryIsTheMemoryErrorNotAnAbort)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under the address-space limit";
+#endif
     // The good file's header claiming 120 million records, the records a
     // sparse hole: 2.9 GB of arrays under a limit of 1.5 GB.
     QTemporaryDir ordner;

@@ -835,3 +835,40 @@ TEST_F(AufnahmeTest, SaveAfterASecondRecordingAsksForAFileInsteadOfOverwritingTh
     ASSERT_EQ(umdLesen(b, d, UmdOptionen {}).ergebnis, UmdLesen::Ergebnis::Gelesen);
     EXPECT_EQ(d.Datensaetze, 20);
 }
+
+TEST_F(AufnahmeTest, AnAdapterLostWhileItsSaveQuestionIsOpenIsLeftOutWithoutACrash)
+{
+    starten();
+    EXPECT_EQ(aufnahmeStarten(f, 100, 0, 1 << 4, 1), WAHR);
+    ASSERT_TRUE(f->ungespeichert());
+    QPointer<frm_TAVRO> fenster = f;
+    // While "save now?" is open the cable is pulled and the polling timer
+    // runs: it reports the loss and closes the window with its own question.
+    bool einmal = false;
+    prompts.beobachter = [&](const Gezeigt& g) {
+        if (einmal || g.text != "The loaded datas are not saved, do You want to save now?")
+            return;
+        einmal = true;
+        sim.leitungSchliessen();
+        mdi->TimerTick();
+    };
+    prompts.antworte(Antwort::Ok);   // "connection lost"
+    prompts.antworte(Antwort::Nein); // the timer's question: the window goes
+    prompts.antworte(Antwort::Ja);   // the start dialog's question, answered last
+    prompts.beiDialog("frm_TAVROStarten", [](QDialog& d) {
+        auto& s = static_cast<frm_TAVROStarten&>(d);
+        s.zykluszeit()->setText("100");
+        s.stoppBedingung(0)->setChecked(true);
+        s.okKnopf()->click();
+        return d.result();
+    });
+    frm_TAVROStarten::zeigen();
+    EXPECT_TRUE(einmal);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(fenster);
+    EXPECT_TRUE(prompts.alleAntwortenVerbraucht());
+    // Nothing was started, nothing else was said.
+    for (const Gezeigt& g : prompts.meldungen())
+        EXPECT_FALSE(g.text.startsWith("Fehler beim Starten")) << g.text.toStdString();
+    EXPECT_FALSE(AusleseLaeuft);
+}
