@@ -22,7 +22,6 @@ namespace ardanis {
 
 namespace {
 
-
 QString adapterText(int32_t id)
 {
     return QStringLiteral("%1").arg(uint32_t(id), 8, 16, QChar(u'0')).toUpper() + u' ' + TypText(id);
@@ -46,6 +45,11 @@ frm_TAVROOeffnen::frm_TAVROOeffnen(QWidget* eltern) : QDialog(eltern)
     ok_ = new QPushButton(LadeText(200), this);
     abbrechen_ = new QPushButton(LadeText(201), this);
     ok_->setDefault(true);
+    // Nothing to connect until a search found something.
+    ok_->setEnabled(false);
+    // Room for the waiting text and the list: the dialog does not collapse
+    // to its buttons while it searches or when nothing is found.
+    setMinimumWidth(360);
     knoepfe->addWidget(suche_);
     knoepfe->addStretch();
     knoepfe->addWidget(ok_);
@@ -75,15 +79,20 @@ void frm_TAVROOeffnen::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!ersteAktivierung_)
         return;
-    // Results of an earlier search are shown again without searching.
-    if (AdapterAnzahl == 0) {
+    ersteAktivierung_ = false;
+    // After the dialog is painted: the search takes a while, and its
+    // message must come on top of a dialog that shows what it does.
+    QTimer::singleShot(0, this, &frm_TAVROOeffnen::erstesSuchen);
+}
+
+void frm_TAVROOeffnen::erstesSuchen()
+{
+    // Results of an earlier search are shown again without searching while
+    // the bus to those adapters is open; otherwise they may be gone.
+    if (AdapterAnzahl <= 0 || !AdapterVerbunden)
         AdapterSuchen();
-        if (AdapterAnzahl == 0) {
-            ersteAktivierung_ = false; // nothing found: the dialog closes itself
-            return;
-        }
-    }
-    listeZeigen();
+    if (AdapterAnzahl > 0)
+        listeZeigen();
 }
 
 void frm_TAVROOeffnen::AdapterSuchen()
@@ -131,6 +140,7 @@ void frm_TAVROOeffnen::AdapterSuchen()
 
 void frm_TAVROOeffnen::listeZeigen()
 {
+    ok_->setEnabled(AdapterAnzahl > 0);
     if (AdapterAnzahl > 0) {
         for (QCheckBox* k : kaestchen_) {
             liste_->removeWidget(k);
@@ -146,7 +156,6 @@ void frm_TAVROOeffnen::listeZeigen()
         }
         adjustSize();
     }
-    ersteAktivierung_ = false;
 }
 
 void frm_TAVROOeffnen::okGeklickt()

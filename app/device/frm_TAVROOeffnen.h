@@ -29,6 +29,8 @@ protected:
 
 private:
     void listeZeigen();
+    // The first search, once the dialog is on the screen.
+    void erstesSuchen();
     void okGeklickt();
     void abbrechenGeklickt();
 

@@ -153,6 +153,34 @@ TEST_F(VerbindenTest, NoAdapterOrAForeignDeviceIsNotFoundAndThePortIsReleased)
     }
 }
 
+TEST_F(VerbindenTest, AGoneAdapterIsNotListedFromAnEarlierSearchAndTheDialogKeepsItsSize)
+{
+    simulatorStarten();
+    verbinden();
+    ASSERT_EQ(mdi->mdiBereich()->subWindowList().size(), 1);
+    dynamic_cast<frm_TAVRO*>(mdi->tabellen().DatenFenster[1])->verwerfen();
+    QCoreApplication::processEvents();
+    sim.beenden(); // the adapter and its port are gone
+    prompts.leeren();
+    int kaestchen = -1;
+    bool okFrei = true;
+    int breite = 0;
+    prompts.beiDialog("frm_TAVROOeffnen", [&](QDialog& d) {
+        QCoreApplication::processEvents();
+        kaestchen = int(d.findChildren<QCheckBox*>().size());
+        okFrei = static_cast<frm_TAVROOeffnen&>(d).okKnopf()->isEnabled();
+        breite = d.width();
+        return d.result();
+    });
+    mdi->verbinden();
+    EXPECT_EQ(kaestchen, 0);
+    EXPECT_FALSE(okFrei);
+    EXPECT_GE(breite, 360);
+    ASSERT_EQ(prompts.meldungen().size(), 1);
+    EXPECT_TRUE(prompts.meldungen()[0].text.startsWith("Error occurred while opening interface")) << prompts.meldungen()[0].text.toStdString();
+    EXPECT_TRUE(mdi->mdiBereich()->subWindowList().isEmpty());
+}
+
 TEST_F(VerbindenTest, ASilentAdapterIsReportedOnceAndItsWindowCloses)
 {
     simulatorStarten();
