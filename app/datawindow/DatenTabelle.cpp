@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace ardanis {
@@ -43,6 +44,8 @@ DatenTabelle::DatenTabelle(QWidget* eltern) : QWidget(eltern)
     tabelle_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabelle_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     tabelle_->installEventFilter(this);
+    tabelle_->viewport()->installEventFilter(this);
+    connect(tabelle_, &QTableWidget::itemSelectionChanged, this, &DatenTabelle::auswahlAusTabelle);
     balken_ = new QScrollBar(Qt::Vertical, this);
     balken_->setObjectName(QStringLiteral("vsb_Daten"));
     // Arrow, page and released thumb: the change handling, then the fill;
@@ -143,6 +146,7 @@ void DatenTabelle::TabelleAufbauen()
     bereich_.Init(0, std::max<int32_t>(0, int32_t(std::nearbyint(N - x + 2))), std::max(1, tabelle_->rowCount() - 3));
     bereich_.SetValue(0);
     balkenZeigen();
+    anker_ = ende_ = 0;
 
     // The table deletes the edit fields it holds when they are replaced.
     for (int c = 3; c < tabelle_->columnCount(); ++c)
@@ -246,6 +250,7 @@ void DatenTabelle::TabelleFuellen()
             }
         }
         tabelle_->setUpdatesEnabled(true);
+        auswahlZeigen();
     } catch (...) {
         tabelle_->setUpdatesEnabled(true);
     }
@@ -283,9 +288,110 @@ bool DatenTabelle::eventFilter(QObject* o, QEvent* e)
             emit tasteGedrueckt();
             return true;
         }
+        const bool genommen = tasteBewegt(k);
         emit tasteGedrueckt();
+        if (genommen)
+            return true;
+    }
+    if (o == tabelle_->viewport() && e->type() == QEvent::Wheel && daten_ && gebaut_) {
+        // Three records a notch, as lists scroll.
+        auto* w = static_cast<QWheelEvent*>(e);
+        const int rasten = w->angleDelta().y() / 120;
+        if (rasten != 0)
+            zeigeAb(obersterIndex() - 3 * rasten);
+        return true;
     }
     return QWidget::eventFilter(o, e);
+}
+
+void DatenTabelle::zeigeAb(int32_t oben)
+{
+    if (!daten_ || !gebaut_)
+        return;
+    const int32_t hoechstens = bereich_.skaliert() ? bereich_.LongMax() : bereich_.balken().maximum;
+    bereich_.SetValue(std::clamp<int32_t>(oben, 0, std::max<int32_t>(0, hoechstens)));
+    balkenZeigen();
+    TabelleFuellen();
+}
+
+bool DatenTabelle::tasteBewegt(QKeyEvent* k)
+{
+    if (!daten_ || !gebaut_ || daten_->Datensaetze <= 0)
+        return false;
+    const int32_t N = daten_->Datensaetze;
+    const int32_t seite = std::max(1, rechnerischeZeilen() - kKopfZeilen);
+    const int32_t cursor = ende_ > 0 ? ende_ : obersterIndex() + 1;
+    const bool erweitern = k->modifiers() & Qt::ShiftModifier;
+    switch (k->key()) {
+    case Qt::Key_Down: cursorAuf(cursor + 1, erweitern); return true;
+    case Qt::Key_Up: cursorAuf(cursor - 1, erweitern); return true;
+    case Qt::Key_PageDown: cursorAuf(cursor + seite, erweitern); return true;
+    case Qt::Key_PageUp: cursorAuf(cursor - seite, erweitern); return true;
+    case Qt::Key_Home: cursorAuf(1, erweitern); return true;
+    case Qt::Key_End: cursorAuf(N, erweitern); return true;
+    default: return false;
+    }
+}
+
+void DatenTabelle::cursorAuf(int32_t ziel, bool erweitern)
+{
+    ziel = std::clamp<int32_t>(ziel, 1, daten_->Datensaetze);
+    if (!erweitern || anker_ == 0)
+        anker_ = ziel;
+    ende_ = ziel;
+    // Scroll so that the cursor's record is shown.
+    const int32_t oben = obersterIndex();
+    const int32_t seite = std::max(1, rechnerischeZeilen() - kKopfZeilen);
+    if (ziel <= oben)
+        zeigeAb(ziel - 1);
+    else if (ziel > oben + seite)
+        zeigeAb(ziel - seite);
+    else
+        auswahlZeigen();
+}
+
+void DatenTabelle::auswahlAusTabelle()
+{
+    // A selection the user made in the grid (mouse, keys the grid handles)
+    // becomes a selection of records.
+    if (auswahlSetzen_ || !daten_)
+        return;
+    const auto bereiche = tabelle_->selectedRanges();
+    if (bereiche.isEmpty())
+        return;
+    const int32_t oben = bereich_.LongValue();
+    const int aktuell = tabelle_->currentRow();
+    const auto& b = bereiche.first();
+    const int von = std::max(kKopfZeilen, b.topRow()), bis = b.bottomRow();
+    if (bis < kKopfZeilen)
+        return;
+    const int32_t erster = oben + von - 1, letzter = std::min(oben + bis - 1, daten_->Datensaetze);
+    if (aktuell == b.topRow()) {
+        anker_ = letzter;
+        ende_ = erster;
+    } else {
+        anker_ = erster;
+        ende_ = letzter;
+    }
+}
+
+void DatenTabelle::auswahlZeigen()
+{
+    // The grid shows the selected records that are on screen.
+    auswahlSetzen_ = true;
+    tabelle_->clearSelection();
+    const int32_t oben = bereich_.LongValue();
+    const int R = tabelle_->rowCount();
+    if (anker_ > 0) {
+        const int von = std::max(kKopfZeilen, auswahlVon() - oben + 1);
+        const int bis = std::min(R - 1, auswahlBis() - oben + 1);
+        if (von <= bis)
+            tabelle_->setRangeSelected(QTableWidgetSelectionRange(von, 0, bis, tabelle_->columnCount() - 1), true);
+        const int zeile = ende_ - oben + 1;
+        if (zeile >= kKopfZeilen && zeile < R)
+            tabelle_->setCurrentCell(zeile, 0, QItemSelectionModel::NoUpdate);
+    }
+    auswahlSetzen_ = false;
 }
 
 bool DatenTabelle::kopieren()
@@ -294,14 +400,11 @@ bool DatenTabelle::kopieren()
         return false;
     kopierenLaeuft_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int aktuell = tabelle_->currentRow();
-    int ende = aktuell;
-    const auto auswahl = tabelle_->selectedRanges();
-    if (!auswahl.isEmpty())
-        ende = auswahl.first().topRow() == aktuell ? auswahl.first().bottomRow() : auswahl.first().topRow();
-    const int r1 = std::max(kKopfZeilen, std::min(aktuell, ende));
-    const int r2 = std::max(aktuell, ende);
+    // The selected records, wherever they are scrolled to; without a
+    // selection the record at the top.
     const int32_t oben = obersterIndex();
+    const int32_t von = anker_ > 0 ? auswahlVon() : oben + 1;
+    const int32_t bis = anker_ > 0 ? auswahlBis() : oben + 1;
     QStringList kopf0, kopf1;
     for (int c = 0; c < tabelle_->columnCount(); ++c) {
         QLineEdit* feld = c >= 3 ? messartFeld(c - 2) : nullptr;
@@ -311,7 +414,7 @@ bool DatenTabelle::kopieren()
     Fortschritt& f = fortschritt();
     f.starten(LadeText(34), true);
     int zaehler = 0;
-    const QString text = kopierText(*daten_, kopf0, kopf1, oben + r1 - 1, oben + r2 - 1, QLocale::system(), sonderText_,
+    const QString text = kopierText(*daten_, kopf0, kopf1, von, bis, QLocale::system(), sonderText_,
                                     [&](int prozent) {
                                         f.setWert(prozent);
                                         if (++zaehler % 5 == 0)

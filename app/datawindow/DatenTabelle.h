@@ -6,8 +6,10 @@
 #include "LongVScrollBar.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
+class QKeyEvent;
 class QLineEdit;
 class QScrollBar;
 class QTableWidget;
@@ -30,8 +32,15 @@ public:
     void TabellenkopfAnordnen();
     void TabelleFuellen();
     void TabelleAnpassen(int32_t gemerkterThumb);
-    // Copies the selected rows; returns false when a copy runs already.
+    // Copies the selected records; returns false when a copy runs already.
     bool kopieren();
+
+    // The selected records (1-based, von <= bis), or 0, 0 without selection;
+    // a selection belongs to records and stays with them while scrolling.
+    int32_t auswahlVon() const { return std::min(anker_, ende_); }
+    int32_t auswahlBis() const { return std::max(anker_, ende_); }
+    // Shows `oben` + 1 as the first data row (clamped to the records).
+    void zeigeAb(int32_t oben);
 
     // Rows of the grid including both header rows (R).
     int zeilen() const;
@@ -59,6 +68,12 @@ private:
     double zeilenUngerundet() const;
     void balkenZeigen();
     void messartGeaendert(int j, const QString& text);
+    // Keys that move through the records; true when the key was taken.
+    bool tasteBewegt(QKeyEvent* k);
+    // The record the cursor is on moves to `ziel`; Shift extends the selection.
+    void cursorAuf(int32_t ziel, bool erweitern);
+    void auswahlAusTabelle();
+    void auswahlZeigen();
     void messartVerlassen(int j);
 
     Datensatz* daten_ = nullptr;
@@ -68,6 +83,8 @@ private:
     QList<QLineEdit*> felder_;
     std::function<QString(double)> sonderText_;
     bool kopierenLaeuft_ = false;
+    int32_t anker_ = 0, ende_ = 0; // selected records, the cursor on ende_
+    bool auswahlSetzen_ = false;
     bool balkenSetzen_ = false;
     bool gebaut_ = false;
 };

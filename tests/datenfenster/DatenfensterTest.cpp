@@ -33,6 +33,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QTest>
 #include <QPointer>
 #include <QLabel>
@@ -284,6 +285,11 @@ TEST_F(DatenfensterTest, TableShowsOnlyTheVisibleRowsAndScrollsThroughAllRecords
     // An arrow click up moves exactly one record.
     t->rollbalken()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(grid->item(R - 1, 0)->text(), "99999");
+    // The keys reach both ends of the scaled range too.
+    QTest::keyClick(grid, Qt::Key_Home);
+    EXPECT_EQ(grid->item(2, 0)->text(), "1");
+    QTest::keyClick(grid, Qt::Key_End);
+    EXPECT_EQ(grid->item(R - 1, 0)->text(), "100000");
 }
 
 TEST_F(DatenfensterTest, AfterAResizeAPageClickMovesByTheRowsNowShown)
@@ -629,4 +635,52 @@ TEST_F(DatenfensterTest, ArrangeIconsLinesUpTheMinimisedWindowsAlongTheBottom)
     EXPECT_EQ(fenster(3)->unterfenster()->x(), fenster(1)->unterfenster()->width());
     // The window that is not minimised stays where it was.
     EXPECT_EQ(fenster(2)->unterfenster()->geometry(), offen);
+}
+
+TEST_F(DatenfensterTest, TheTableAnswersKeysAndTheWheelAndASelectionStaysWithItsRecords)
+{
+    DateiOeffnen(schreiben("tausend.umd", viele(1000)));
+    DatenTabelle* t = fenster(1)->tabelle();
+    QTableWidget* grid = t->tabelle();
+    const int seite = t->zeilen() - 2;
+    const auto erster = [&] { return grid->item(2, 0)->text().toInt(); };
+    const auto rad = [&](int rasten) {
+        QWheelEvent w(QPointF(10, 40), grid->viewport()->mapToGlobal(QPointF(10, 40)), QPoint(), QPoint(0, 120 * rasten),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &w);
+    };
+    QTest::keyClick(grid, Qt::Key_End);
+    EXPECT_EQ(grid->item(seite + 1, 0)->text(), "1000");
+    QTest::keyClick(grid, Qt::Key_Home);
+    EXPECT_EQ(erster(), 1);
+    // Page down: the cursor a page further, shown at the bottom.
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    EXPECT_EQ(t->auswahlBis(), 1 + seite);
+    EXPECT_EQ(grid->item(seite + 1, 0)->text().toInt(), 1 + seite);
+    // The wheel: three records a notch.
+    const int vorher = erster();
+    rad(-2);
+    EXPECT_EQ(erster(), vorher + 6);
+    rad(1);
+    EXPECT_EQ(erster(), vorher + 3);
+
+    // Records 1..3 selected with Shift; scrolled away and back they are
+    // still the ones selected, and Ctrl+C copies them from anywhere.
+    QTest::keyClick(grid, Qt::Key_Home);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(t->auswahlVon(), 1);
+    EXPECT_EQ(t->auswahlBis(), 3);
+    rad(-5);
+    EXPECT_TRUE(grid->selectedRanges().isEmpty());
+    QKeyEvent kopie(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    QApplication::sendEvent(grid, &kopie);
+    const QStringList zeilen = QApplication::clipboard()->text().split(u'\r');
+    ASSERT_EQ(zeilen.size(), 5);
+    EXPECT_TRUE(zeilen[2].startsWith("1\t"));
+    EXPECT_TRUE(zeilen[4].startsWith("3\t"));
+    rad(5);
+    ASSERT_EQ(grid->selectedRanges().size(), 1);
+    EXPECT_EQ(grid->selectedRanges()[0].topRow(), 2);
+    EXPECT_EQ(grid->selectedRanges()[0].bottomRow(), 4);
 }
