@@ -32,27 +32,32 @@ int main(int argc, char** argv)
     datenfensterAnbinden();
     MDI mdi;
     mdi.starten();
-    for (int lauf = 0; lauf < 3; ++lauf) {
-        QElapsedTimer t;
-        t.start();
-        {
-            Datensatz d;
-            if (umdLesen(datei, d, leseOptionen()).ergebnis != UmdLesen::Ergebnis::Gelesen)
-                return 1;
-        }
-        const double leser = t.nsecsElapsed() / 1e9;
-        t.restart();
-        if (DateiOeffnen(datei) != 0)
+    // The window first: in one process the second large allocation is
+    // cheaper than the first (the kernel has the pages ready), so the
+    // window gets the harder start.
+    QElapsedTimer t;
+    t.start();
+    if (DateiOeffnen(datei) != 0)
+        return 1;
+    QApplication::processEvents();
+    const double fenster = t.nsecsElapsed() / 1e9;
+    auto* f = dynamic_cast<frm_TAVRO*>(mdi.tabellen().DatenFenster[1]);
+    const int32_t n = f ? f->Datensaetze() : -1;
+    if (f)
+        f->verwerfen();
+    QApplication::processEvents();
+    t.restart();
+    double leser = 0, formate = 0;
+    {
+        Datensatz d;
+        if (umdLesen(datei, d, leseOptionen()).ergebnis != UmdLesen::Ergebnis::Gelesen)
             return 1;
-        QApplication::processEvents();
-        const double fenster = t.nsecsElapsed() / 1e9;
-        auto* f = dynamic_cast<frm_TAVRO*>(mdi.tabellen().DatenFenster[1]);
-        std::printf("reader alone %.3f s, open to table shown %.3f s (%.2fx), %d records\n", leser, fenster, fenster / leser,
-                    f ? f->Datensaetze() : -1);
-        std::fflush(stdout);
-        if (f)
-            f->verwerfen();
-        QApplication::processEvents();
+        leser = t.nsecsElapsed() / 1e9;
+        t.restart();
+        DezimalFormatErmitteln(d);
+        formate = t.nsecsElapsed() / 1e9;
     }
+    std::printf("open to table shown %.3f s, reader alone %.3f s (%.2fx), decimal formats alone %.3f s, %d records\n", fenster,
+                leser, fenster / leser, formate, n);
     return 0;
 }

@@ -46,14 +46,18 @@ QString dezimalFormat(const Werteliste& werte)
     constexpr double kFloatGrenze = 3.4e38;
     int d = 0;
     float vorige = 0.0f;
+    double vorigerWert = 0.0;
     for (double w : werte) {
+        // Runs of equal values are common; each needs one look.
+        if (w == vorigerWert)
+            continue;
+        vorigerWert = w;
         const double sechs = aufSechsStellen(w);
         // Beyond single precision (or not a number): nothing to count, and
         // no conversion whose result is undefined.
         if (!(std::fabs(sechs) < kFloatGrenze))
             continue;
         const float v = float(sechs);
-        // Runs of equal values are common; each needs one look.
         if (v == vorige)
             continue;
         vorige = v;
