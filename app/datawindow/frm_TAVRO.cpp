@@ -593,15 +593,12 @@ int16_t frm_TAVRO::LeseEchtzeit()
     if (zustand_.TAVRO_Recording) {
         // While the recording streams the values come from its records.
         empfangUebernehmen();
-        const QLocale l = QLocale::system();
         const int32_t n = zustand_.Info_Datensaetze;
-        aufnahmeLabels_[0]->setText(QString::number(n));
         if (n > 0) {
             const double start = zustand_.pDaten_SZ_Startzeit;
-            const double stopp = start + n * double(zustand_.pDaten_Zykluszeit) / 86400.0 / std::pow(10.0, zustand_.FileTimebase);
-            aufnahmeLabels_[1]->setText(datumText(start, l) + u' ' + zeitText(start, l));
-            aufnahmeLabels_[2]->setText(datumText(stopp, l) + u' ' + zeitText(stopp, l));
+            aufnahmeFeldSetzen(n, start, start + n * double(zustand_.pDaten_Zykluszeit) / 86400.0 / std::pow(10.0, zustand_.FileTimebase));
         } else {
+            aufnahmeLabels_[0]->setText(QStringLiteral("0"));
             aufnahmeLabels_[1]->setText(QStringLiteral("---"));
             aufnahmeLabels_[2]->setText(QStringLiteral("---"));
         }
@@ -670,10 +667,15 @@ void frm_TAVRO::aufnahmeFeldZeigen()
             l->clear();
         return;
     }
+    aufnahmeFeldSetzen(daten_.Datensaetze, daten_.pDaten_SZ_Startzeit, daten_.Stoppzeit);
+}
+
+void frm_TAVRO::aufnahmeFeldSetzen(int32_t n, double erster, double letzter)
+{
     const QLocale l = QLocale::system();
-    aufnahmeLabels_[0]->setText(QString::number(daten_.Datensaetze));
-    aufnahmeLabels_[1]->setText(datumText(daten_.pDaten_SZ_Startzeit, l) + u' ' + zeitText(daten_.pDaten_SZ_Startzeit, l));
-    aufnahmeLabels_[2]->setText(datumText(daten_.Stoppzeit, l) + u' ' + zeitText(daten_.Stoppzeit, l));
+    aufnahmeLabels_[0]->setText(QString::number(n));
+    aufnahmeLabels_[1]->setText(datumText(erster, l) + u' ' + zeitText(erster, l));
+    aufnahmeLabels_[2]->setText(datumText(letzter, l) + u' ' + zeitText(letzter, l));
 }
 
 void frm_TAVRO::datenZeigen()

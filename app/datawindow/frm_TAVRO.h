@@ -108,8 +108,6 @@ public:
     // after a start time-out), 0 after an abort. The link is read by a
     // receiver thread; events keep running meanwhile.
     int16_t TAVRO_Datenlesen();
-    // The adapter stopped answering during the last readout (reported once).
-    bool verbindungVerloren() const { return verbindungVerloren_; }
     // CPU time of the last readout's reception thread (for measurements).
     std::chrono::nanoseconds empfangsRechenzeit() const { return empfangsRechenzeit_; }
 
@@ -163,6 +161,8 @@ private:
     void setUngespeichert(bool ja);
     void datenZeigen();
     void aufnahmeFeldZeigen();
+    // Count, first and last record of the recording panel.
+    void aufnahmeFeldSetzen(int32_t n, double erster, double letzter);
     void geraetelisteFuellen();
     // Takes the adapter's channel description into a window without data.
     void geraetUebernehmen();

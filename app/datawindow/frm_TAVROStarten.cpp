@@ -29,8 +29,6 @@ namespace ardanis {
 
 namespace {
 
-
-
 frm_TAVRO* fensterIn(int16_t slot)
 {
     MDI* h = hauptfenster();
