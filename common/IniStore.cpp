@@ -203,6 +203,29 @@ bool IniStore::write(const QString& section, const QString& key, const QString& 
     return save(sections);
 }
 
+bool IniStore::writeAll(const QList<Wert>& werte)
+{
+    QList<Section> sections = load();
+    bool geaendert = false;
+    for (const Wert& w : werte) {
+        int s = findSection(sections, w.section);
+        if (s < 0) {
+            sections.append(Section{w.section, {}});
+            s = int(sections.size() - 1);
+        }
+        auto& entries = sections[s].entries;
+        const int k = findKey(entries, w.key);
+        if (k < 0)
+            entries.append({w.key, w.value});
+        else if (entries[k].second != w.value)
+            entries[k].second = w.value;
+        else
+            continue;
+        geaendert = true;
+    }
+    return !geaendert || save(sections);
+}
+
 QList<IniStore::Eintrag> IniStore::list(const QString& section) const
 {
     const QList<Section> sections = load();

@@ -35,6 +35,12 @@ public:
     // be written; the store is then unchanged on disk.
     bool write(const QString& section, const QString& key, const QString& value);
 
+    // Several keys in one replacement of the file.
+    struct Wert {
+        QString section, key, value;
+    };
+    bool writeAll(const QList<Wert>& werte);
+
     // All pairs of a section in creation order.
     QList<Eintrag> list(const QString& section) const;
 

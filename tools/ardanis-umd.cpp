@@ -6,6 +6,7 @@
 //   ardanis-umd export [--decimal comma|point] [--divider tab|semicolon|space]
 //                      [--eol none|cr|lf|crlf] [--date text|number]
 //                      [--lang de|en|cs|es] FILE OUT
+//   ardanis-umd plot [--channels LIST] [--size WxH] [--lang de|en|cs|es] FILE OUT
 
 #include "Datum.h"
 #include "Global.h"
@@ -14,6 +15,7 @@
 #include "TextExport.h"
 #include "Texte.h"
 #include "UmdDatei.h"
+#include "Zeichnen.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 using namespace ardanis;
 
@@ -43,6 +46,7 @@ int nutzung(bool gefragt = false)
                "       ardanis-umd export [--decimal comma|point] [--divider tab|semicolon|space]\n"
                "                          [--eol none|cr|lf|crlf] [--date text|number]\n"
                "                          [--lang de|en|cs|es] FILE OUT\n"
+               "       ardanis-umd plot [--channels LIST] [--size WxH] [--lang de|en|cs|es] FILE OUT.png|.svg|.pdf\n"
                "       ardanis-umd --help\n",
                gefragt ? stdout : stderr);
     return gefragt ? 0 : 2;
@@ -194,6 +198,8 @@ int exportieren(const Datensatz& d, const QString& quelle, const QString& ziel, 
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "plot")
+        return plotBefehl(argc, argv, &optionen);
     QCoreApplication app(argc, argv);
     QStringList a = app.arguments().mid(1);
     if (a.isEmpty())

@@ -1,0 +1,560 @@
+#include "Plot.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tavrochart::plot {
+
+namespace {
+constexpr double kRand = 6;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+bool gueltig(double v)
+{
+    return !istLoch(v);
+}
+} // namespace
+
+// ---------------------------------------------------------------- curves
+
+Kurve::Kurve(Zeiten x, const double* y, std::size_t n)
+    : x_(std::move(x)), y_(std::make_unique_for_overwrite<double[]>(std::max<std::size_t>(n, 1))), n_(n)
+{
+    double* ziel = y_.get();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = y[i];
+        ziel[i] = istLoch(v) ? kLoch : v;
+    }
+    summary_.aufbauen(ziel, n);
+    const double* t = x_->data();
+    zeit_ = {kInf, -kInf};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = t[i];
+        if (!std::isfinite(v) || istLoch(v)) {
+            sortiert_ = false;
+            continue;
+        }
+        if (i > 0 && !(v >= t[i - 1]))
+            sortiert_ = false;
+        zeit_.min = std::min(zeit_.min, v);
+        zeit_.max = std::max(zeit_.max, v);
+    }
+}
+
+// ---------------------------------------------------------------- spacing
+
+std::pair<double, int> automatischerAbstand(double spanne, double marken)
+{
+    if (!(spanne > 0) || !std::isfinite(spanne))
+        return {1, 0};
+    marken = std::max(marken, 1.0);
+    const double roh = spanne / marken;
+    const double e = std::floor(std::log10(roh));
+    const double basis = std::pow(10.0, e);
+    const double g = roh / basis;
+    const double f = g <= 1 ? 1 : g <= 2 ? 2 : g <= 5 ? 5 : 10;
+    const double abstand = f * basis;
+    const int stellen = std::clamp(int(-std::floor(std::log10(abstand) + 1e-9)), 0, 15);
+    return {abstand, stellen};
+}
+
+std::vector<double> marken(double min, double max, double abstand)
+{
+    std::vector<double> m;
+    if (!(abstand > 0) || !std::isfinite(min) || !std::isfinite(max) || max < min)
+        return m;
+    if ((max - min) / abstand > 1000)
+        return m;
+    const double start = std::ceil(min / abstand - 1e-9);
+    for (double k = start;; ++k) {
+        const double v = k * abstand;
+        if (v > max + abstand * 1e-9)
+            break;
+        m.push_back(std::abs(v) < abstand * 1e-9 ? 0.0 : v);
+    }
+    return m;
+}
+
+// ---------------------------------------------------------------- model
+
+Plot::Plot()
+{
+    schrift.setFamily(QStringLiteral("DejaVu Sans"));
+    schrift.setPixelSize(12);
+    for (int g = 1; g <= 2; ++g)
+        for (int s = 1; s <= kKurvenProGruppe; ++s) {
+            gruppe(g).linien[std::size_t(s - 1)] = {standardMuster(g), standardFarbe(g, s), 1};
+            gruppe(g).symbole[std::size_t(s - 1)] = {1, standardFarbe(g, s), 5};
+        }
+    y2.sichtbar = false;
+}
+
+std::pair<double, double> Plot::datenX() const
+{
+    double lo = kInf, hi = -kInf;
+    for (const auto& gr : gruppen)
+        for (const auto& k : gr.kurven) {
+            if (k->zeitBereich().leer())
+                continue;
+            lo = std::min(lo, k->zeitBereich().min);
+            hi = std::max(hi, k->zeitBereich().max);
+        }
+    if (lo > hi)
+        return {kLoch, kLoch};
+    return {lo, hi};
+}
+
+std::pair<double, double> Plot::datenY(int g) const
+{
+    double lo = kInf, hi = -kInf;
+    for (const auto& k : gruppe(g).kurven) {
+        if (k->werte().leer())
+            continue;
+        lo = std::min(lo, k->werte().min);
+        hi = std::max(hi, k->werte().max);
+    }
+    if (lo > hi)
+        return {kLoch, kLoch};
+    return {lo, hi};
+}
+
+double Plot::legendenHoehe(double breite) const
+{
+    if (!legendeSichtbar)
+        return 0;
+    const QFontMetricsF fm(schrift);
+    double zeilen = 0, x = breite;
+    for (const auto& gr : gruppen)
+        for (const QString& t : gr.legende) {
+            const double w = 40 + fm.horizontalAdvance(t) + 16;
+            if (x + w > breite - 2 * kRand && x > 0) {
+                ++zeilen;
+                x = 0;
+            }
+            x += w;
+        }
+    return zeilen * fm.height() + (zeilen > 0 ? kRand : 0);
+}
+
+QRectF Plot::plotRect(const QRectF& f) const
+{
+    const QFontMetricsF fm(schrift);
+    const double beschriftung = fm.horizontalAdvance(QStringLiteral("-00000.000"));
+    const double links = kRand + fm.height() + 4 + beschriftung + 4;
+    const double rechts = y2.sichtbar ? links : kRand + fm.horizontalAdvance(QStringLiteral("00:00:00")) / 2;
+    const double oben = kRand + (titel.isEmpty() ? fm.height() / 2 : fm.height() * 1.6);
+    const double unten = kRand + 2 * fm.height() + 8 + legendenHoehe(f.width());
+    QRectF r(f.left() + links, f.top() + oben, f.width() - links - rechts, f.height() - oben - unten);
+    if (r.width() < 1)
+        r.setWidth(1);
+    if (r.height() < 1)
+        r.setHeight(1);
+    return r;
+}
+
+std::pair<double, int> Plot::abstandInGebrauch(int g, const QRectF& plot) const
+{
+    const Achse& a = wertAchse(g);
+    if (!a.automatisch)
+        return {a.abstand, a.praezision};
+    const QFontMetricsF fm(schrift);
+    return automatischerAbstand(a.ansichtMax - a.ansichtMin, plot.height() / (fm.height() * 3));
+}
+
+double Plot::pixelAusX(double t, const QRectF& r) const
+{
+    const double s = x.ansichtMax - x.ansichtMin;
+    return r.left() + (s != 0 ? (t - x.ansichtMin) / s * r.width() : 0);
+}
+
+double Plot::pixelAusY(int g, double v, const QRectF& r) const
+{
+    const Achse& a = wertAchse(g);
+    const double s = a.ansichtMax - a.ansichtMin;
+    return r.bottom() - (s != 0 ? (v - a.ansichtMin) / s * r.height() : 0);
+}
+
+double Plot::xAusPixel(double px, const QRectF& r) const
+{
+    return x.ansichtMin + (px - r.left()) / r.width() * (x.ansichtMax - x.ansichtMin);
+}
+
+double Plot::yAusPixel(int g, double py, const QRectF& r) const
+{
+    const Achse& a = wertAchse(g);
+    return a.ansichtMin + (r.bottom() - py) / r.height() * (a.ansichtMax - a.ansichtMin);
+}
+
+// ---------------------------------------------------------------- nearest point
+
+Treffer Plot::naechsterPunkt(int g, QPointF m, const QRectF& r) const
+{
+    Treffer best;
+    best.abstand = kInf;
+    const auto& kurven = gruppe(g).kurven;
+    if (!gueltig(x.ansichtMin) || !gueltig(x.ansichtMax) || x.ansichtMax <= x.ansichtMin)
+        return {};
+    const double proPixel = (x.ansichtMax - x.ansichtMin) / r.width();
+    for (std::size_t s = 0; s < kurven.size(); ++s) {
+        const Kurve& k = *kurven[s];
+        const double* t = k.x();
+        const double* v = k.y();
+        const std::size_t n = k.size();
+        const auto pruefe = [&](std::size_t i) {
+            if (istLoch(v[i]) || !std::isfinite(t[i]))
+                return;
+            const double d = std::hypot(pixelAusX(t[i], r) - m.x(), pixelAusY(g, v[i], r) - m.y());
+            if (d < best.abstand) {
+                best.abstand = d;
+                best.kurve = int(s) + 1;
+                best.punkt = int32_t(i + 1);
+            }
+        };
+        if (!k.sortiert()) {
+            for (std::size_t i = 0; i < n; ++i)
+                pruefe(i);
+            continue;
+        }
+        // Walk pixel columns outwards from the mouse; a column is read only
+        // when its min/max box could hold a nearer point.
+        const double tm = xAusPixel(m.x(), r);
+        const auto indexBei = [&](double zeit) { return std::size_t(std::lower_bound(t, t + n, zeit) - t); };
+        const std::size_t mitte = indexBei(tm);
+        const auto spalte = [&](std::size_t a, std::size_t b, double dx) {
+            if (a >= b || dx >= best.abstand)
+                return;
+            if (b - a <= 8) {
+                for (std::size_t i = a; i < b; ++i)
+                    pruefe(i);
+                return;
+            }
+            const MinMax mm = k.bereich(a, b);
+            if (mm.leer())
+                return;
+            const double y1 = pixelAusY(g, mm.max, r), y2p = pixelAusY(g, mm.min, r);
+            const double dy = m.y() < y1 ? y1 - m.y() : m.y() > y2p ? m.y() - y2p : 0;
+            if (std::hypot(dx, dy) >= best.abstand)
+                return;
+            for (std::size_t i = a; i < b; ++i)
+                pruefe(i);
+        };
+        // Direct neighbours first, so that sparse curves give a bound at once.
+        if (mitte < n)
+            pruefe(mitte);
+        if (mitte > 0)
+            pruefe(mitte - 1);
+        std::size_t links = mitte, rechts = mitte;
+        for (int c = 0; links > 0 || rechts < n; ++c) {
+            const double dx = std::max(0.0, c - 1.0);
+            if (dx >= best.abstand)
+                break;
+            if (rechts < n) {
+                const std::size_t ende = std::max(rechts + 1, indexBei(tm + (c + 1) * proPixel));
+                spalte(rechts, std::min(ende, n), dx);
+                rechts = std::min(ende, n);
+            }
+            if (links > 0) {
+                const std::size_t anfang = std::min(links - 1, indexBei(tm - (c + 1) * proPixel));
+                spalte(anfang, links, dx);
+                links = anfang;
+            }
+        }
+    }
+    if (best.kurve == 0)
+        return {};
+    return best;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Plot::zeichneKurve(QPainter& p, const Kurve& k, int g, int s, const QRectF& r) const
+{
+    const std::size_t n = k.size();
+    if (n == 0)
+        return;
+    const Achse& a = wertAchse(g);
+    if (!gueltig(a.ansichtMin) || !gueltig(a.ansichtMax) || !gueltig(x.ansichtMin) || !gueltig(x.ansichtMax))
+        return;
+    const LinienStil& ls = gruppe(g).linien[std::size_t(s - 1)];
+    const SymbolStil& ss = gruppe(g).symbole[std::size_t(s - 1)];
+    const double* t = k.x();
+    const double* v = k.y();
+    std::size_t i0 = 0, i1 = n;
+    if (k.sortiert()) {
+        i0 = std::size_t(std::lower_bound(t, t + n, x.ansichtMin) - t);
+        i1 = std::size_t(std::upper_bound(t, t + n, x.ansichtMax) - t);
+        // One point beyond each edge, so that lines run out of the plot.
+        i0 = i0 > 0 ? i0 - 1 : 0;
+        i1 = std::min(n, i1 + 1);
+    }
+    const double spalten = std::max(1.0, std::ceil(r.width()));
+    const auto px = [&](double tt) { return pixelAusX(tt, r); };
+    const auto py = [&](double vv) {
+        // Far outside values are kept finite for the rasteriser.
+        return std::clamp(pixelAusY(g, vv, r), r.top() - 1e6, r.bottom() + 1e6);
+    };
+    p.setPen(stiftFuer(ls.muster, ls.farbe, ls.breite));
+    QPolygonF linie;
+    const auto ausgeben = [&]() {
+        if (linie.size() > 1)
+            p.drawPolyline(linie);
+        else if (linie.size() == 1)
+            p.drawPoint(linie[0]);
+        linie.clear();
+    };
+    const bool dicht = k.sortiert() && double(i1 - i0) > 2 * spalten;
+    if (!dicht) {
+        for (std::size_t i = i0; i < i1; ++i) {
+            if (istLoch(v[i]) || !std::isfinite(t[i])) {
+                ausgeben();
+                continue;
+            }
+            linie.append(QPointF(px(t[i]), py(v[i])));
+        }
+        ausgeben();
+        if (ss.form > 1) {
+            for (std::size_t i = i0; i < i1; ++i)
+                if (!istLoch(v[i]) && std::isfinite(t[i]))
+                    symbolZeichnen(p, ss.form, QPointF(px(t[i]), py(v[i])), ss.groesse, ss.farbe);
+        }
+        return;
+    }
+    // Dense: per pixel column its first value, its minimum and maximum and its
+    // last value; lines between columns join last and first.
+    std::size_t i = i0;
+    if (t[i] < x.ansichtMin) {
+        if (!istLoch(v[i]))
+            linie.append(QPointF(px(t[i]), py(v[i])));
+        ++i;
+    }
+    const double dt = (x.ansichtMax - x.ansichtMin) / spalten;
+    const std::size_t innenEnde = std::size_t(std::upper_bound(t + i, t + i1, x.ansichtMax) - t);
+    for (int c = 0; c < int(spalten) && i < innenEnde; ++c) {
+        const double grenze = c + 1 == int(spalten) ? x.ansichtMax : x.ansichtMin + (c + 1) * dt;
+        std::size_t j = std::size_t(std::upper_bound(t + i, t + innenEnde, grenze) - t);
+        if (j == i)
+            continue;
+        const double cx = r.left() + c + 0.5;
+        if (istLoch(v[i]))
+            ausgeben();
+        const MinMax mm = k.bereich(i, j);
+        if (!mm.leer()) {
+            if (!istLoch(v[i]))
+                linie.append(QPointF(cx, py(v[i])));
+            linie.append(QPointF(cx, py(mm.min)));
+            linie.append(QPointF(cx, py(mm.max)));
+            if (!istLoch(v[j - 1]))
+                linie.append(QPointF(cx, py(v[j - 1])));
+        }
+        if (istLoch(v[j - 1]))
+            ausgeben();
+        i = j;
+    }
+    for (; i < i1; ++i) {
+        if (istLoch(v[i])) {
+            ausgeben();
+            continue;
+        }
+        linie.append(QPointF(px(t[i]), py(v[i])));
+    }
+    ausgeben();
+}
+
+void Plot::zeichneAchsen(QPainter& p, const QRectF& r) const
+{
+    const QFontMetricsF fm(schrift);
+    QLocale loc;
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    p.setFont(schrift);
+    // Grid and labels of the time axis.
+    const auto zeitMarken = [&]() {
+        std::vector<std::pair<double, QString>> m;
+        if (!gueltig(x.ansichtMin) || !gueltig(x.ansichtMax) || x.ansichtMax <= x.ansichtMin)
+            return m;
+        if (!x.beschriftungen.empty()) {
+            for (const auto& b : x.beschriftungen)
+                if (b.first >= x.ansichtMin && b.first <= x.ansichtMax)
+                    m.push_back(b);
+            return m;
+        }
+        const auto [abst, prec] = x.automatisch ? automatischerAbstand(x.ansichtMax - x.ansichtMin, r.width() / 100)
+                                                : std::pair<double, int>(x.abstand, x.praezision);
+        for (double v : marken(x.ansichtMin, x.ansichtMax, abst))
+            m.emplace_back(v, loc.toString(v, 'f', prec));
+        return m;
+    }();
+    p.setPen(stiftFuer(x.gitter.muster, x.gitter.farbe, x.gitter.breite));
+    for (const auto& [t, text] : zeitMarken) {
+        const double xp = std::round(pixelAusX(t, r)) + 0.5;
+        p.drawLine(QPointF(xp, r.top()), QPointF(xp, r.bottom()));
+    }
+    p.setPen(Qt::black);
+    double letzteRechts = -kInf;
+    for (const auto& [t, text] : zeitMarken) {
+        const double xp = pixelAusX(t, r);
+        const double w = fm.horizontalAdvance(text);
+        if (xp - w / 2 < letzteRechts + 4)
+            continue; // never draw labels over each other
+        p.drawLine(QPointF(xp, r.bottom()), QPointF(xp, r.bottom() + 4));
+        p.drawText(QRectF(xp - w / 2 - 2, r.bottom() + 4, w + 4, fm.height()), Qt::AlignCenter, text);
+        letzteRechts = xp + w / 2;
+    }
+    if (!x.titel.isEmpty())
+        p.drawText(QRectF(r.left(), r.bottom() + 4 + fm.height(), r.width(), fm.height() + 4), Qt::AlignHCenter | Qt::AlignTop, x.titel);
+
+    // Value axes: grid for the left one, labels for both.
+    for (int g = 1; g <= 2; ++g) {
+        const Achse& a = wertAchse(g);
+        if (!a.sichtbar || !gueltig(a.ansichtMin) || !gueltig(a.ansichtMax) || a.ansichtMax <= a.ansichtMin)
+            continue;
+        std::vector<std::pair<double, QString>> m;
+        if (!a.beschriftungen.empty()) {
+            for (const auto& b : a.beschriftungen)
+                if (b.first >= a.ansichtMin && b.first <= a.ansichtMax)
+                    m.push_back(b);
+        } else {
+            const auto [abst, prec] = abstandInGebrauch(g, r);
+            for (double v : marken(a.ansichtMin, a.ansichtMax, abst))
+                m.emplace_back(v, loc.toString(v, 'f', prec));
+        }
+        if (g == 1) {
+            p.setPen(stiftFuer(a.gitter.muster, a.gitter.farbe, a.gitter.breite));
+            for (const auto& [v, text] : m) {
+                const double yp = std::round(pixelAusY(g, v, r)) + 0.5;
+                p.drawLine(QPointF(r.left(), yp), QPointF(r.right(), yp));
+            }
+        }
+        p.setPen(Qt::black);
+        for (const auto& [v, text] : m) {
+            const double yp = pixelAusY(g, v, r);
+            if (g == 1) {
+                p.drawLine(QPointF(r.left() - 4, yp), QPointF(r.left(), yp));
+                p.drawText(QRectF(r.left() - 1000 - 6, yp - fm.height() / 2, 1000, fm.height()), Qt::AlignRight | Qt::AlignVCenter, text);
+            } else {
+                p.drawLine(QPointF(r.right(), yp), QPointF(r.right() + 4, yp));
+                p.drawText(QRectF(r.right() + 6, yp - fm.height() / 2, 1000, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+            }
+        }
+        if (!a.titel.isEmpty()) {
+            p.save();
+            const double beschr = fm.horizontalAdvance(QStringLiteral("-00000.000"));
+            const double cx = g == 1 ? r.left() - 8 - beschr - fm.height() / 2 : r.right() + 8 + beschr + fm.height() / 2;
+            p.translate(cx, r.center().y());
+            p.rotate(-90);
+            p.drawText(QRectF(-r.height() / 2, -fm.height() / 2, r.height(), fm.height()), Qt::AlignCenter, a.titel);
+            p.restore();
+        }
+    }
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+}
+
+void Plot::zeichneLegende(QPainter& p, const QRectF& b) const
+{
+    const QFontMetricsF fm(schrift);
+    double xp = b.left() + kRand, yp = b.top();
+    bool erste = true;
+    for (int g = 1; g <= 2; ++g) {
+        const Gruppe& gr = gruppe(g);
+        for (int s = 1; s <= int(gr.legende.size()); ++s) {
+            const QString& t = gr.legende[s - 1];
+            const double w = 40 + fm.horizontalAdvance(t) + 16;
+            if (!erste && xp + w > b.right() - kRand) {
+                xp = b.left() + kRand;
+                yp += fm.height();
+            }
+            erste = false;
+            const LinienStil& ls = gr.linien[std::size_t(s - 1)];
+            const SymbolStil& ss = gr.symbole[std::size_t(s - 1)];
+            const double my = yp + fm.height() / 2;
+            p.setPen(stiftFuer(ls.muster == 1 ? 2 : ls.muster, ls.farbe, std::max(ls.breite, 2)));
+            p.drawLine(QPointF(xp, my), QPointF(xp + 32, my));
+            symbolZeichnen(p, ss.form, QPointF(xp + 16, my), ss.groesse, ss.farbe);
+            p.setPen(Qt::black);
+            p.drawText(QRectF(xp + 38, yp, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, t);
+            xp += w;
+        }
+    }
+}
+
+void Plot::zeichneBeschriftungen(QPainter& p, const QRectF& r) const
+{
+    const QFontMetricsF fm(schrift);
+    for (const Beschriftung& b : beschriftungen) {
+        const Gruppe& gr = gruppe(b.gruppe);
+        if (b.kurve < 1 || b.kurve > int(gr.kurven.size()))
+            continue;
+        const Kurve& k = *gr.kurven[std::size_t(b.kurve - 1)];
+        if (b.punkt < 1 || std::size_t(b.punkt) > k.size())
+            continue;
+        const double t = k.x()[b.punkt - 1], v = k.y()[b.punkt - 1];
+        if (istLoch(v))
+            continue;
+        const QPointF punkt(pixelAusX(t, r), pixelAusY(b.gruppe, v, r));
+        if (!r.adjusted(-0.5, -0.5, 0.5, 0.5).contains(punkt))
+            continue;
+        const QPointF anker = punkt + QPointF(20, -20);
+        const QStringList zeilen = b.text.split(u'\n');
+        double w = 0;
+        for (const QString& z : zeilen)
+            w = std::max(w, fm.horizontalAdvance(z));
+        const QRectF box(anker.x(), anker.y() - fm.height() * zeilen.size(), w + 4, fm.height() * zeilen.size());
+        p.setPen(QPen(Qt::black, 1));
+        p.drawLine(punkt, anker);
+        p.fillRect(box, QColor(255, 255, 255, 200));
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, b.text);
+    }
+}
+
+void Plot::draw(QPainter* p, const QRectF& f) const
+{
+    p->save();
+    p->setClipRect(f);
+    p->fillRect(f, Qt::white);
+    p->setFont(schrift);
+    const QFontMetricsF fm(schrift);
+    const QRectF r = plotRect(f);
+    if (!titel.isEmpty()) {
+        QFont fett = schrift;
+        fett.setBold(true);
+        p->setFont(fett);
+        p->setPen(Qt::black);
+        p->drawText(QRectF(f.left(), f.top() + kRand, f.width(), fm.height() * 1.4), Qt::AlignCenter, titel);
+        p->setFont(schrift);
+    }
+    p->setRenderHint(QPainter::Antialiasing, false);
+    zeichneAchsen(*p, r);
+    p->save();
+    p->setClipRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    for (int g = 1; g <= 2; ++g) {
+        const Gruppe& gr = gruppe(g);
+        for (std::size_t s = 0; s < gr.kurven.size(); ++s)
+            zeichneKurve(*p, *gr.kurven[s], g, int(s) + 1, r);
+    }
+    p->setPen(QPen(QColor(40, 40, 40), 1));
+    if (markeX.sichtbar && gueltig(x.ansichtMin)) {
+        const double xp = std::round(pixelAusX(markeX.wert, r)) + 0.5;
+        p->drawLine(QPointF(xp, r.top()), QPointF(xp, r.bottom()));
+    }
+    if (markeY.sichtbar && gueltig(y.ansichtMin)) {
+        const double yp = std::round(pixelAusY(1, markeY.wert, r)) + 0.5;
+        p->drawLine(QPointF(r.left(), yp), QPointF(r.right(), yp));
+    }
+    p->restore();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    zeichneBeschriftungen(*p, r);
+    if (legendeSichtbar) {
+        const double h = legendenHoehe(f.width());
+        zeichneLegende(*p, QRectF(f.left(), f.bottom() - kRand - h + kRand / 2, f.width(), h));
+    }
+    p->restore();
+}
+
+} // namespace tavrochart::plot

@@ -1,0 +1,149 @@
+#pragma once
+// The plotting layer: a time axis X, a left value axis Y and a right one Y2,
+// two groups of up to 15 curves, legend, title, two cursor markers and labels
+// attached to points. One draw() serves the screen, the clipboard, image files
+// and printing. QtGui only.
+
+#include "Stile.h"
+#include "Summary.h"
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+namespace tavrochart::plot {
+
+// Time stamps of one source; shared by all its curves and never changed.
+using Zeiten = std::shared_ptr<const std::vector<double>>;
+
+// The points of one curve: its time stamps (shared), its values (own copy)
+// and the min/max summary of the values.
+class Kurve {
+public:
+    // Takes n values (holes: kLoch; NaN and infinities become holes).
+    Kurve(Zeiten x, const double* y, std::size_t n);
+
+    std::size_t size() const { return n_; }
+    const double* x() const { return x_->data(); }
+    const double* y() const { return y_.get(); }
+    const Zeiten& zeiten() const { return x_; }
+    bool sortiert() const { return sortiert_; }
+    // Value range without holes (empty when all are holes) and time range.
+    MinMax werte() const { return summary_.gesamt(); }
+    MinMax zeitBereich() const { return zeit_; }
+    MinMax bereich(std::size_t von, std::size_t bis) const { return summary_.bereich(y_.get(), von, bis); }
+    // Bytes of this curve's own arrays (values and summary).
+    std::size_t eigeneBytes() const { return n_ * sizeof(double) + summary_.bytes(); }
+
+private:
+    Zeiten x_;
+    std::unique_ptr<double[]> y_;
+    std::size_t n_;
+    Summary summary_;
+    MinMax zeit_ {1.0, -1.0};
+    bool sortiert_ = true;
+};
+
+struct Achse {
+    double ansichtMin = kLoch;
+    double ansichtMax = kLoch;
+    // Annotation spacing and decimals; automatic: a 1-2-5 spacing that suits
+    // the room on the axis.
+    bool automatisch = true;
+    double abstand = 1;
+    int praezision = 0;
+    // Explicit value labels; when there are any they replace the numbers.
+    std::vector<std::pair<double, QString>> beschriftungen;
+    QString titel;
+    bool sichtbar = true;
+    GitterStil gitter;
+};
+
+struct Marke {
+    double wert = 0;
+    bool sichtbar = false;
+};
+
+struct Beschriftung {
+    QString name;
+    QString text;
+    int gruppe = 1;   // 1, 2
+    int kurve = 1;    // 1-based
+    int32_t punkt = 1; // 1-based
+};
+
+struct Gruppe {
+    std::vector<std::shared_ptr<const Kurve>> kurven;
+    std::array<LinienStil, kKurvenProGruppe> linien;
+    std::array<SymbolStil, kKurvenProGruppe> symbole;
+    QStringList legende;
+};
+
+struct Treffer {
+    int kurve = 0;      // 1-based, 0: none
+    int32_t punkt = 0;  // 1-based
+    double abstand = 0; // pixels
+};
+
+// An automatic 1-2-5 spacing for a span with room for about `marken` marks,
+// and the decimals it needs.
+std::pair<double, int> automatischerAbstand(double spanne, double marken);
+// The marks of a spacing within [min, max].
+std::vector<double> marken(double min, double max, double abstand);
+
+class Plot {
+public:
+    Plot();
+
+    Achse x, y, y2;
+    std::array<Gruppe, 2> gruppen;
+    QString titel;
+    bool legendeSichtbar = false;
+    Marke markeX, markeY;
+    std::vector<Beschriftung> beschriftungen;
+    bool gebuendelt = false;
+    QFont schrift;
+
+    Gruppe& gruppe(int g) { return gruppen[g == 2 ? 1 : 0]; }
+    const Gruppe& gruppe(int g) const { return gruppen[g == 2 ? 1 : 0]; }
+    Achse& wertAchse(int g) { return g == 2 ? y2 : y; }
+    const Achse& wertAchse(int g) const { return g == 2 ? y2 : y; }
+
+    // Data limits over all curves (kLoch when there is no data).
+    std::pair<double, double> datenX() const;
+    std::pair<double, double> datenY(int g) const;
+
+    // The plot area inside a drawing rectangle.
+    QRectF plotRect(const QRectF& flaeche) const;
+    // Spacing and decimals a value axis uses now within a plot area.
+    std::pair<double, int> abstandInGebrauch(int g, const QRectF& plot) const;
+
+    double pixelAusX(double t, const QRectF& plot) const;
+    double pixelAusY(int g, double v, const QRectF& plot) const;
+    double xAusPixel(double px, const QRectF& plot) const;
+    double yAusPixel(int g, double py, const QRectF& plot) const;
+
+    // The nearest point of a group to a pixel position (distance in pixels in
+    // both directions).
+    Treffer naechsterPunkt(int g, QPointF pixel, const QRectF& plot) const;
+
+    void draw(QPainter* p, const QRectF& flaeche) const;
+
+private:
+    void zeichneKurve(QPainter& p, const Kurve& k, int g, int s, const QRectF& plot) const;
+    void zeichneAchsen(QPainter& p, const QRectF& plot) const;
+    void zeichneLegende(QPainter& p, const QRectF& bereich) const;
+    void zeichneBeschriftungen(QPainter& p, const QRectF& plot) const;
+    double legendenHoehe(double breite) const;
+};
+
+} // namespace tavrochart::plot

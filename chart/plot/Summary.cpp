@@ -1,0 +1,85 @@
+#include "Summary.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tavrochart::plot {
+
+namespace {
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+MinMax vereinigt(MinMax a, MinMax b)
+{
+    return {std::min(a.min, b.min), std::max(a.max, b.max)};
+}
+
+MinMax linear(const double* w, std::size_t von, std::size_t bis)
+{
+    MinMax m {kInf, -kInf};
+    for (std::size_t i = von; i < bis; ++i) {
+        const double y = w[i];
+        if (istLoch(y))
+            continue;
+        m.min = std::min(m.min, y);
+        m.max = std::max(m.max, y);
+    }
+    return m;
+}
+} // namespace
+
+void Summary::aufbauen(const double* werte, std::size_t n)
+{
+    n_ = n;
+    ebenen_.clear();
+    gesamt_ = {kInf, -kInf};
+    if (n == 0)
+        return;
+    std::vector<MinMax> e0((n + kBlock - 1) / kBlock);
+    for (std::size_t b = 0; b < e0.size(); ++b)
+        e0[b] = linear(werte, b * kBlock, std::min(n, (b + 1) * kBlock));
+    ebenen_.push_back(std::move(e0));
+    while (ebenen_.back().size() > 1) {
+        const auto& unten = ebenen_.back();
+        std::vector<MinMax> oben((unten.size() + 1) / 2);
+        for (std::size_t b = 0; b < oben.size(); ++b)
+            oben[b] = 2 * b + 1 < unten.size() ? vereinigt(unten[2 * b], unten[2 * b + 1]) : unten[2 * b];
+        ebenen_.push_back(std::move(oben));
+    }
+    gesamt_ = ebenen_.back()[0];
+}
+
+MinMax Summary::bereich(const double* werte, std::size_t von, std::size_t bis) const
+{
+    bis = std::min(bis, n_);
+    if (von >= bis)
+        return {kInf, -kInf};
+    // Partial blocks at both ends from the values themselves.
+    const std::size_t bVon = (von + kBlock - 1) / kBlock;
+    const std::size_t bBis = bis / kBlock;
+    if (bVon >= bBis)
+        return linear(werte, von, bis);
+    MinMax m = vereinigt(linear(werte, von, bVon * kBlock), linear(werte, bBis * kBlock, bis));
+    // Whole blocks [bVon, bBis) through the levels: at each level take the odd
+    // block at the left and the even one at the right end, then go up.
+    std::size_t l = bVon, r = bBis;
+    for (std::size_t e = 0; e < ebenen_.size() && l < r; ++e) {
+        const auto& ebene = ebenen_[e];
+        if (l & 1)
+            m = vereinigt(m, ebene[l++]);
+        if (r & 1)
+            m = vereinigt(m, ebene[--r]);
+        l /= 2;
+        r /= 2;
+    }
+    return m;
+}
+
+std::size_t Summary::bytes() const
+{
+    std::size_t b = 0;
+    for (const auto& e : ebenen_)
+        b += e.capacity() * sizeof(MinMax);
+    return b;
+}
+
+} // namespace tavrochart::plot

@@ -1,0 +1,49 @@
+#pragma once
+// Min/max summary of a curve's values: a pyramid of block minima and maxima.
+// Level 0 summarises blocks of kBlock points, each further level pairs two
+// blocks of the level below. The minimum and maximum of any index range cost
+// O(log N) lookups plus at most two partial blocks read from the values, so
+// drawing a curve costs the same whatever its number of points.
+//
+// Hole values (see kLoch) take no part in minima and maxima; a block of holes
+// only has minimum +inf and maximum -inf.
+
+#include <cstddef>
+#include <vector>
+
+namespace tavrochart::plot {
+
+inline constexpr double kLoch = 1e308;
+
+// True for the hole value and for anything that cannot be drawn.
+inline bool istLoch(double y)
+{
+    return !(y < kLoch && y > -kLoch);
+}
+
+struct MinMax {
+    double min;
+    double max;
+    bool leer() const { return min > max; }
+};
+
+class Summary {
+public:
+    static constexpr std::size_t kBlock = 64;
+
+    Summary() = default;
+    // Builds the pyramid over values[0..n).
+    void aufbauen(const double* werte, std::size_t n);
+    // Minimum and maximum of values[von..bis) (bis exclusive), holes left out.
+    MinMax bereich(const double* werte, std::size_t von, std::size_t bis) const;
+    // Over all values.
+    MinMax gesamt() const { return gesamt_; }
+    std::size_t bytes() const;
+
+private:
+    std::vector<std::vector<MinMax>> ebenen_;
+    MinMax gesamt_ {1.0, -1.0};
+    std::size_t n_ = 0;
+};
+
+} // namespace tavrochart::plot

@@ -1,0 +1,199 @@
+#include "Zeichnen.h"
+
+#include "Diagram.h"
+#include "Prompts.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace ardanis {
+
+namespace {
+
+// Questions of the chart are answered on the console: its messages go to
+// standard error, every question is answered with its default.
+class KonsolenPrompts : public PromptService {
+public:
+    Antwort meldung(const Meldung& m, QWidget*) override
+    {
+        std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(m.text));
+        return m.knoepfe == Knoepfe::JaNein || m.knoepfe == Knoepfe::JaNeinAbbrechen ? Antwort::Nein : Antwort::Ok;
+    }
+    std::optional<QString> eingabe(const QString&, const QString&, const QString&, QWidget*) override { return std::nullopt; }
+    std::optional<QString> dateiOeffnen(const DateiDialog&, QWidget*) override { return std::nullopt; }
+    std::optional<QString> dateiSpeichern(const DateiDialog&, QWidget*) override { return std::nullopt; }
+    std::optional<QColor> farbe(const QColor&, QWidget*) override { return std::nullopt; }
+    int dialog(QDialog&) override { return 0; }
+};
+
+KonsolenPrompts g_konsole;
+
+PromptService& konsole()
+{
+    return g_konsole;
+}
+
+int nutzung()
+{
+    std::fputs("usage: ardanis-umd plot [--channels LIST] [--size WxH] [--lang de|en|cs|es] FILE OUT.png|.svg|.pdf\n", stderr);
+    return 2;
+}
+
+int fehler(const QString& text)
+{
+    std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(text));
+    return 1;
+}
+
+// The values a curve shows: above 19999 a device marker, not a value.
+std::vector<double> kurvenWerte(const Werteliste& w, int32_t n)
+{
+    std::vector<double> y(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = w[i] > 19999 ? 1e308 : w[i];
+    return y;
+}
+} // namespace
+
+int plotBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
+{
+    // Drawn without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList a = app.arguments().mid(2);
+    QString kanaele;
+    QSize groesse(1600, 1000);
+    int16_t lan = 2000;
+    QStringList dateien;
+    while (!a.isEmpty()) {
+        const QString x = a.takeFirst();
+        if (x == QStringLiteral("--channels") || x == QStringLiteral("--size") || x == QStringLiteral("--lang")) {
+            if (a.isEmpty())
+                return nutzung();
+            const QString w = a.takeFirst();
+            if (x == QStringLiteral("--channels")) {
+                kanaele = w;
+            } else if (x == QStringLiteral("--size")) {
+                const QStringList t = w.toLower().split(u'x');
+                bool ok1 = false, ok2 = false;
+                if (t.size() != 2)
+                    return nutzung();
+                groesse = QSize(t[0].toInt(&ok1), t[1].toInt(&ok2));
+                if (!ok1 || !ok2 || groesse.width() < 200 || groesse.height() < 150 || groesse.width() > 20000
+                    || groesse.height() > 20000)
+                    return nutzung();
+            } else {
+                const std::pair<const char*, int16_t> sprachen[] = {{"de", 1000}, {"en", 2000}, {"cs", 3000}, {"es", 4000}};
+                lan = 0;
+                for (const auto& [k, v] : sprachen)
+                    if (w == QLatin1String(k))
+                        lan = v;
+                if (lan == 0)
+                    return nutzung();
+            }
+        } else if (x.startsWith(QStringLiteral("--"))) {
+            return nutzung();
+        } else {
+            dateien << x;
+        }
+    }
+    if (dateien.size() != 2)
+        return nutzung();
+    const QString endung = QFileInfo(dateien[1]).suffix().toLower();
+    if (endung != u"png" && endung != u"svg" && endung != u"pdf")
+        return nutzung();
+    static const char* const kLocales[] = {"de_DE", "en_GB", "cs_CZ", "es_ES"};
+    QLocale::setDefault(QLocale(QLatin1String(kLocales[lan / 1000 - 1])));
+
+    Datensatz d;
+    const UmdLesen r = umdLesen(dateien[0], d, optionen(CodePage::Cp1252));
+    if (r.ergebnis == UmdLesen::Ergebnis::Unbekannt)
+        return fehler(dateien[0] + QStringLiteral(": not a measurement data file"));
+    if (r.ergebnis == UmdLesen::Ergebnis::Fehler)
+        return fehler(dateien[0] + QStringLiteral(": cannot be read (error %1)").arg(r.fehler));
+
+    std::vector<int> liste;
+    if (kanaele.isEmpty()) {
+        for (int k = 1; k <= d.DatenKanalzahl(); ++k)
+            liste.push_back(k);
+    } else {
+        for (const QString& t : kanaele.split(u',')) {
+            bool ok = false;
+            const int k = t.trimmed().toInt(&ok);
+            if (!ok || k < 1 || k > d.DatenKanalzahl())
+                return fehler(QStringLiteral("no channel %1 in %2 (it has %3)").arg(t.trimmed(), dateien[0]).arg(d.DatenKanalzahl()));
+            liste.push_back(k);
+        }
+    }
+    if (d.Datensaetze < 1)
+        return fehler(dateien[0] + QStringLiteral(": no records to draw"));
+
+    tavrochart::setPromptQuelle(&konsole);
+    tavrochart::Diagram chart;
+    chart.setEinstellungenSichern(false);
+    chart.SetLanguage(lan);
+    // The surface gets the asked size: the frame adds its tool bar and bars.
+    chart.resize(groesse.width() + 17, groesse.height() + 32 + 17);
+    const auto zeiten = std::make_shared<const std::vector<double>>(d.Zeit.begin(), d.Zeit.begin() + d.Datensaetze);
+    chart.setIsBatched(true);
+    const QString quelle = QFileInfo(dateien[0]).absoluteFilePath();
+    for (int k : liste) {
+        const DatenKanal& kanal = d.datenKanaele[std::size_t(k - 1)];
+        const std::vector<double> y = kurvenWerte(d.Werte[std::size_t(k - 1)], d.Datensaetze);
+        chart.SeriesAdd(quelle, 0, 1, int16_t(k), d.Datensaetze, zeiten, y, kanal.Einheit, kanal.Messart, false, 0, 0);
+    }
+    chart.setIsBatched(false);
+    if (chart.NumGroups() == 0)
+        return fehler(dateien[0] + QStringLiteral(": nothing to draw"));
+    if (!chart.IsShowingLegend())
+        chart.ToggleLegende();
+    chart.ZoomAll();
+
+    const QRectF flaeche(QPointF(0, 0), QSizeF(groesse));
+    bool ok = false;
+    QSaveFile datei(dateien[1]);
+    if (datei.open(QIODevice::WriteOnly)) {
+        if (endung == u"png") {
+            ok = chart.bild(groesse).save(&datei, "PNG");
+        } else if (endung == u"svg") {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&datei);
+            svg.setSize(groesse);
+            svg.setViewBox(flaeche);
+            QPainter p;
+            ok = p.begin(&svg);
+            if (ok) {
+                chart.bildZeichnen(p, flaeche);
+                ok = p.end();
+            }
+        } else {
+            QPdfWriter pdf(&datei);
+            pdf.setResolution(96);
+            pdf.setPageSize(QPageSize(QSizeF(groesse) * 25.4 / 96, QPageSize::Millimeter));
+            pdf.setPageMargins(QMarginsF());
+            QPainter p;
+            ok = p.begin(&pdf);
+            if (ok) {
+                chart.bildZeichnen(p, flaeche);
+                ok = p.end();
+            }
+        }
+        ok = ok && datei.commit();
+    }
+    if (!ok)
+        return fehler(QStringLiteral("cannot write ") + dateien[1]);
+    return 0;
+}
+
+} // namespace ardanis
