@@ -175,12 +175,7 @@ void Diagram::einstellungenSpeichern()
     w.cursor = cursorOn_;
     w.legende = plot_.legendeSichtbar;
     w.symbole = symbolsOn_;
-    if (symbolsOn_)
-        for (int g = 1; g <= 2; ++g)
-            for (int s = 1; s <= plot::kKurvenProGruppe; ++s)
-                w.gemerkt[gi(g)][std::size_t(s - 1)] = plot_.gruppe(g).symbole[std::size_t(s - 1)].form;
-    else
-        w.gemerkt = gemerkt_;
+    w.gemerkt = gemerkt_;
     w.T_Range_Unit = tRangeUnit_;
     w.T_Range_Count = tRangeCount_;
     SaveChartSettings(w);

@@ -287,7 +287,7 @@ frm_DiagrammSettings::frm_DiagrammSettings(SettingsWerte& w, QWidget* eltern)
 void frm_DiagrammSettings::fuellen()
 {
     const Gemeinsam& gm = Gemeinsam::instanz();
-    const auto r6 = [](double v) { return std::nearbyint(v * 1e6) / 1e6; };
+    const auto r6 = [](double v) { return std::fabs(v) < 1e290 ? std::nearbyint(v * 1e6) / 1e6 : v; };
     ymin1_->setText(zahlText(r6(w_.Ymin1)));
     ymax1_->setText(zahlText(r6(w_.Ymax1)));
     ymin2_->setText(zahlText(r6(w_.Ymin2)));

@@ -150,7 +150,9 @@ QRectF Plot::plotRect(const QRectF& f) const
     const double rechts = y2.sichtbar ? links : kRand + fm.horizontalAdvance(QStringLiteral("00:00:00")) / 2;
     const double oben = kRand + (titel.isEmpty() ? fm.height() / 2 : fm.height() * 1.6);
     const double unten = kRand + 2 * fm.height() + 8 + legendenHoehe(f.width());
-    QRectF r(f.left() + links, f.top() + oben, f.width() - links - rechts, f.height() - oben - unten);
+    // Whole pixels, so that a pixel column of the plot is a column of the device.
+    QRectF r(std::round(f.left() + links), std::round(f.top() + oben), std::round(f.width() - links - rechts),
+             std::round(f.height() - oben - unten));
     if (r.width() < 1)
         r.setWidth(1);
     if (r.height() < 1)
@@ -336,8 +338,11 @@ void Plot::zeichneKurve(QPainter& p, const Kurve& k, int g, int s, const QRectF&
     const double dt = (x.ansichtMax - x.ansichtMin) / spalten;
     const std::size_t innenEnde = std::size_t(std::upper_bound(t + i, t + i1, x.ansichtMax) - t);
     for (int c = 0; c < int(spalten) && i < innenEnde; ++c) {
-        const double grenze = c + 1 == int(spalten) ? x.ansichtMax : x.ansichtMin + (c + 1) * dt;
-        std::size_t j = std::size_t(std::upper_bound(t + i, t + innenEnde, grenze) - t);
+        // Columns are half open: a point on a boundary belongs to the pixel it starts.
+        const bool letzte = c + 1 == int(spalten);
+        const double grenze = letzte ? x.ansichtMax : x.ansichtMin + (c + 1) * dt;
+        std::size_t j = std::size_t((letzte ? std::upper_bound(t + i, t + innenEnde, grenze)
+                                            : std::lower_bound(t + i, t + innenEnde, grenze)) - t);
         if (j == i)
             continue;
         const double cx = r.left() + c + 0.5;

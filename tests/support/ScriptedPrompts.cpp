@@ -35,7 +35,7 @@ ScriptedPrompts::Antwortwert ScriptedPrompts::naechste(const QString& art)
 
 Antwort ScriptedPrompts::meldung(const Meldung& m, QWidget*)
 {
-    Gezeigt g{QStringLiteral("meldung"), m.titel, m.text, m.symbol, {}};
+    Gezeigt g{QStringLiteral("meldung"), m.titel, m.text, m.symbol, {}, {}};
     gezeigt_.append(g);
     if (beobachter)
         beobachter(g);
@@ -60,29 +60,29 @@ T ScriptedPrompts::antwortAls(const Gezeigt& g)
     return T{};
 }
 
-std::optional<QString> ScriptedPrompts::eingabe(const QString& text, const QString& titel, const QString&, QWidget*)
+std::optional<QString> ScriptedPrompts::eingabe(const QString& text, const QString& titel, const QString& vorgabe, QWidget*)
 {
-    return antwortAls<std::optional<QString>>({QStringLiteral("eingabe"), titel, text, Symbol::Keins, {}});
+    return antwortAls<std::optional<QString>>({QStringLiteral("eingabe"), titel, text, Symbol::Keins, {}, vorgabe});
 }
 
 std::optional<QString> ScriptedPrompts::dateiOeffnen(const DateiDialog& d, QWidget*)
 {
-    return antwortAls<std::optional<QString>>({QStringLiteral("oeffnen"), d.titel, d.dateiname, Symbol::Keins, d});
+    return antwortAls<std::optional<QString>>({QStringLiteral("oeffnen"), d.titel, d.dateiname, Symbol::Keins, d, {}});
 }
 
 std::optional<QString> ScriptedPrompts::dateiSpeichern(const DateiDialog& d, QWidget*)
 {
-    return antwortAls<std::optional<QString>>({QStringLiteral("speichern"), d.titel, d.dateiname, Symbol::Keins, d});
+    return antwortAls<std::optional<QString>>({QStringLiteral("speichern"), d.titel, d.dateiname, Symbol::Keins, d, {}});
 }
 
 std::optional<QColor> ScriptedPrompts::farbe(const QColor&, QWidget*)
 {
-    return antwortAls<std::optional<QColor>>({QStringLiteral("farbe"), QString(), QString(), Symbol::Keins, {}});
+    return antwortAls<std::optional<QColor>>({QStringLiteral("farbe"), QString(), QString(), Symbol::Keins, {}, {}});
 }
 
 int ScriptedPrompts::dialog(QDialog& d)
 {
-    gezeigt_.append({QStringLiteral("dialog"), d.objectName(), d.windowTitle(), Symbol::Keins, {}});
+    gezeigt_.append({QStringLiteral("dialog"), d.objectName(), d.windowTitle(), Symbol::Keins, {}, {}});
     const auto it = dialoge_.find(d.objectName());
     if (it == dialoge_.end()) {
         ADD_FAILURE() << "no handler for dialog " << d.objectName().toStdString();

@@ -18,6 +18,7 @@ struct Gezeigt {
     QString text;
     Symbol symbol = Symbol::Keins;
     DateiDialog datei;
+    QString vorgabe; // default text of an input box
 };
 
 class ScriptedPrompts : public PromptService {

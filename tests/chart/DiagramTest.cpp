@@ -1,0 +1,362 @@
+// The chart control: series on the two axes, zoom stack and mouse zoom,
+// scroll bars, cursor read-out, layout, language and printing.
+
+#include "ChartFixture.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolBar>
+
+using namespace tavrochart;
+using namespace tavrochart::test;
+
+namespace {
+const Reihe kRampe(100, [](int i) { return double(i); });
+}
+
+TEST_F(ChartTest, UnitsChooseTheAxisAndAThirdUnitIsRefused)
+{
+    EXPECT_EQ(d->NumGroups(), 0);
+    ASSERT_TRUE(add("A", "p", "bar", kRampe)); // empty chart: left, whatever the unit
+    EXPECT_EQ(d->achsenEinheit(1), QStringLiteral("bar"));
+    ASSERT_TRUE(add("A", "T", "°C", kRampe, 2));
+    EXPECT_EQ(d->NumGroups(), 2);
+    EXPECT_EQ(d->NumSeries(2).value(), 1);
+    EXPECT_TRUE(d->plot().y2.sichtbar);
+    EXPECT_FALSE(add("A", "h", "%", kRampe, 3));
+    ASSERT_EQ(prompts.meldungen().size(), 1);
+    EXPECT_EQ(prompts.meldungen()[0].text,
+              QStringLiteral("Only two differnet Y-Axes can be shown simultaneously! Curve could not be displayed: A h"));
+    EXPECT_EQ(prompts.meldungen()[0].symbol, ardanis::Symbol::Warnung);
+    EXPECT_EQ(d->NumSeries(1).value() + d->NumSeries(2).value(), 2);
+    // Readers out of range answer empty or 0.
+    EXPECT_FALSE(d->QuellModul(3, 1).has_value());
+    EXPECT_FALSE(d->QuellModul(1, 16).has_value());
+    EXPECT_EQ(d->NumSeries(0).value(), 0);
+    EXPECT_FALSE(d->AnsichtYmin(0).has_value());
+    EXPECT_TRUE(d->DatenYmin(0).has_value());
+    EXPECT_EQ(d->CurrentZoomLevel(1), d->CurrentZoomLevel(2));
+}
+
+TEST_F(ChartTest, DuplicatesAndTheSixteenthCurveAreRefused)
+{
+    ASSERT_TRUE(add("A", "p", "bar", kRampe));
+    EXPECT_FALSE(add("A", "p", "bar", kRampe));
+    EXPECT_EQ(prompts.meldungen().last().text, QStringLiteral("Curve is already displayed: A p"));
+    EXPECT_EQ(prompts.meldungen().last().symbol, ardanis::Symbol::Information);
+    // The same channel over another time range is a further curve.
+    ASSERT_TRUE(add("A", "p", "bar", Reihe(50, [](int i) { return double(i); }, 40180.0)));
+    for (int k = 3; k <= 15; ++k)
+        ASSERT_TRUE(add(QStringLiteral("S%1").arg(k), "p", "bar", kRampe));
+    EXPECT_FALSE(add("S16", "p", "bar", kRampe));
+    EXPECT_TRUE(prompts.meldungen().last().text.startsWith(QStringLiteral("Maximum of allowed curves of the refering Y-Axis")));
+    // The other unit still has room.
+    EXPECT_TRUE(add("S16", "T", "°C", kRampe));
+}
+
+TEST_F(ChartTest, BadArraysGiveFalseAndNothingElse)
+{
+    const std::vector<double> x {1, 2, 3}, y {1, 2};
+    EXPECT_FALSE(d->SeriesAdd("A", 0, 1, 1, 3, x, y, "bar", "p", false, 0, 0));
+    EXPECT_FALSE(d->SeriesAdd("A", 0, 1, 1, -5, x, y, "bar", "p", false, 0, 0));
+    EXPECT_FALSE(d->SeriesAdd("A", 0, 1, 1, 0, x, y, "bar", "p", false, 0, 0));
+    EXPECT_EQ(d->NumGroups(), 0);
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
+    // An empty chart zooms without harm.
+    EXPECT_TRUE(d->ZoomAll());
+    EXPECT_TRUE(d->ZoomZurueck());
+    druecken(QPoint(300, 300));
+    EXPECT_EQ(d->CurrentZoomLevel(), 0);
+}
+
+TEST_F(ChartTest, CurvesOfOneSourceShareTheirTimeStamps)
+{
+    ASSERT_TRUE(add("A", "p", "bar", kRampe));
+    ASSERT_TRUE(add("A", "q", "bar", Reihe(100, [](int i) { return -i; })));
+    EXPECT_EQ(d->plot().gruppe(1).kurven[0]->zeiten(), d->plot().gruppe(1).kurven[1]->zeiten());
+}
+
+TEST_F(ChartTest, RemovingTheLeftAxisMovesTheRightCurvesOver)
+{
+    ASSERT_TRUE(add("A", "p", "bar", kRampe));
+    for (int k = 1; k <= 3; ++k)
+        ASSERT_TRUE(add(QStringLiteral("B%1").arg(k), "T", "°C", Reihe(100, [k](int i) { return 10.0 * k + i; })));
+    ASSERT_TRUE(d->ZoomAll());
+    const double y2min = d->AnsichtYmin(2).value(), y2max = d->AnsichtYmax(2).value();
+    EXPECT_TRUE(d->SeriesDelete(1, 1));
+    EXPECT_EQ(d->NumGroups(), 1);
+    EXPECT_EQ(d->NumSeries(1).value(), 3);
+    EXPECT_EQ(d->achsenEinheit(1), QStringLiteral("°C"));
+    EXPECT_EQ(d->plot().y.titel, QStringLiteral("°C"));
+    EXPECT_FALSE(d->plot().y2.sichtbar);
+    EXPECT_EQ(d->kurve(1, 2).QuellModulCaption, QStringLiteral("B2"));
+    EXPECT_EQ(d->plot().gruppe(1).legende, QStringList({"B1: T [°C]", "B2: T [°C]", "B3: T [°C]"}));
+    // Zoom level 0: the left window is the zoom-all window of the moved data.
+    EXPECT_NEAR(d->AnsichtYmin(1).value(), y2min, 1e-6);
+    EXPECT_NEAR(d->AnsichtYmax(1).value(), y2max, 1e-6);
+    EXPECT_FALSE(d->knopf("ZoomY2")->isEnabled());
+}
+
+TEST_F(ChartTest, SeriesDeleteAsksWhenLabelsExist)
+{
+    ASSERT_TRUE(add("A", "p", "bar", kRampe));
+    ASSERT_TRUE(add("A", "q", "bar", kRampe, 2));
+    ASSERT_TRUE(d->LabelAdd(1, 1, 5, "five"));
+    prompts.antworte(ardanis::Antwort::Abbrechen);
+    EXPECT_TRUE(d->SeriesDelete(1, 2));
+    EXPECT_EQ(d->NumSeries(1).value(), 2);
+    EXPECT_EQ(d->LabelCount(), 1);
+    EXPECT_EQ(prompts.meldungen().last().text, QStringLiteral("Removing a curve will remove all data labels, too!"));
+    prompts.antworte(ardanis::Antwort::Ok);
+    EXPECT_TRUE(d->SeriesDelete(1, 1));
+    EXPECT_EQ(d->NumSeries(1).value(), 1);
+    EXPECT_EQ(d->kurve(1, 1).Messart, QStringLiteral("q"));
+    EXPECT_EQ(d->LabelCount(), 0);
+    EXPECT_FALSE(d->knopf("LabelRemove")->isEnabled());
+    // Positions that do not exist change nothing.
+    EXPECT_TRUE(d->SeriesDelete(0, 1));
+    EXPECT_TRUE(d->SeriesDelete(1, 9));
+    EXPECT_FALSE(d->SeriesDelete(1, 1));
+}
+
+TEST_F(ChartTest, SeriesUpdateHolesAboveThresholdAndFixedPeriod)
+{
+    ASSERT_TRUE(add("A", "p", "bar", Reihe(10, [](int) { return 1.0; }), 2));
+    std::vector<double> x, k1(20, 0.0), k2(20, 5.0);
+    for (int i = 0; i < 20; ++i)
+        x.push_back(40179.5 + i / 86400.0);
+    k2[3] = 13057;
+    k2[4] = 13056;
+    const std::vector<std::span<const double>> y {k1, k2};
+    EXPECT_FALSE(d->SeriesUpdate(0, 1, 2, 20, x, y));
+    const plot::Kurve& k = *d->plot().gruppe(1).kurven[0];
+    ASSERT_EQ(k.size(), 20u);
+    EXPECT_EQ(k.y()[3], 1e308);
+    EXPECT_EQ(k.y()[4], 13056);
+    EXPECT_DOUBLE_EQ(d->AnsichtTmax().value(), x.back()); // zoom all at level 0
+
+    // Fixed period: the last 1 minute up to the newest time, left window kept.
+    std::vector<double> x2, w(200, 5.0);
+    for (int i = 0; i < 200; ++i)
+        x2.push_back(40179.5 + i / 86400.0);
+    d->setFixedPeriod(true, 0, 1);
+    const double ymin = d->AnsichtYmin(1).value(), ymax = d->AnsichtYmax(1).value();
+    const std::vector<std::span<const double>> y2 {k1, w};
+    d->SeriesUpdate(0, 1, 2, 200, x2, y2);
+    EXPECT_NEAR(d->AnsichtTmax().value(), x2.back(), 1e-9);
+    EXPECT_NEAR(d->AnsichtTmin().value(), x2.back() - 1.0 / 1440, 1e-9);
+    EXPECT_NEAR(d->AnsichtYmin(1).value(), ymin, 1e-6);
+    EXPECT_NEAR(d->AnsichtYmax(1).value(), ymax, 1e-6);
+    // Updates beyond level 20 stay on level 20.
+    for (int i = 0; i < 30; ++i)
+        d->SeriesUpdate(0, 1, 2, 200, x2, y2);
+    EXPECT_EQ(d->CurrentZoomLevel(), 20);
+    // A value table too short for the count changes nothing.
+    EXPECT_FALSE(d->SeriesUpdate(0, 1, 2, 500, x2, y2));
+    EXPECT_EQ(d->plot().gruppe(1).kurven[0]->size(), 200u);
+}
+
+TEST_F(ChartTest, ZoomAllMarginsAndSingleTime)
+{
+    ASSERT_TRUE(add("A", "p", "bar", Reihe(10, [](int) { return 5.0; })));
+    d->ZoomAll();
+    EXPECT_DOUBLE_EQ(d->AnsichtYmin(1).value(), 4);
+    EXPECT_DOUBLE_EQ(d->AnsichtYmax(1).value(), 6);
+    EXPECT_DOUBLE_EQ(d->DatenYmin(1).value(), 4);
+    d.reset();
+    d = std::make_unique<Diagram>();
+    d->resize(800, 600);
+    ASSERT_TRUE(add("A", "p", "bar", Reihe(1, [](int) { return 2.0; })));
+    d->ZoomAll();
+    EXPECT_NEAR(d->AnsichtTmin().value(), 40179.5 - 2.0 / 86400, 1e-12);
+    EXPECT_NEAR(d->AnsichtTmax().value(), 40179.5 + 2.0 / 86400, 1e-12);
+}
+
+TEST_F(ChartTest, ZoomExplizitClampsAndWritesBack)
+{
+    ASSERT_TRUE(add("A", "p", "bar", kRampe));
+    d->ZoomAll();
+    double tmin = 40000, tmax = 40179.5 + 50 / 86400.0;
+    EXPECT_TRUE(d->ZoomExplizit(1, tmin, tmax, 10, 20));
+    EXPECT_DOUBLE_EQ(tmin, 40179.5);
+    EXPECT_EQ(d->CurrentZoomLevel(), 1);
+    EXPECT_TRUE(d->ZoomedX());
+    EXPECT_DOUBLE_EQ(d->AnsichtYmin(1).value(), 10);
+    // Erweitert: a window beyond the data widens the margins and is shown.
+    tmin = 0;
+    tmax = 1e6;
+    d->ZoomExplizitErweitert(1, tmin, tmax, -50, 300);
+    EXPECT_DOUBLE_EQ(d->AnsichtYmin(1).value(), -50);
+    EXPECT_DOUBLE_EQ(d->AnsichtYmax(1).value(), 300);
+    EXPECT_DOUBLE_EQ(d->DatenYmax(1).value(), 300);
+    // Back twice: level 0 again, also when asked once more.
+    d->ZoomZurueck();
+    d->ZoomZurueck();
+    d->ZoomZurueck();
+    EXPECT_EQ(d->CurrentZoomLevel(), 0);
+    EXPECT_FALSE(d->ZoomedX());
+    // Pushes beyond 20 keep the stack inside its 21 levels.
+    for (int i = 0; i < 25; ++i) {
+        double a = 0, b = 1e6;
+        d->ZoomExplizit(1, a, b, i, i + 10);
+    }
+    EXPECT_EQ(d->CurrentZoomLevel(), 20);
+    EXPECT_DOUBLE_EQ(d->zoomStack().Y1[0][20], 24);
+}
+
+TEST_F(ChartTest, MouseZoom)
+{
+    ASSERT_TRUE(add("A", "p", "bar", kRampe));
+    d->ZoomAll();
+    const QRectF r = d->PlotRect();
+    // Outside the plot area and a click without moving: nothing pushed.
+    druecken(QPoint(int(r.left()) - 5, int(r.center().y())));
+    EXPECT_EQ(d->CurrentZoomLevel(), 0);
+    QTest::mouseClick(d->flaeche(), Qt::LeftButton, {}, punkt(40179.5 + 20 / 86400.0, 50));
+    EXPECT_EQ(d->CurrentZoomLevel(), 0);
+    // A drag either way zooms into the same window.
+    const QPoint a = punkt(40179.5 + 20 / 86400.0, 60), b = punkt(40179.5 + 40 / 86400.0, 30);
+    ziehen(a, b);
+    ASSERT_EQ(d->CurrentZoomLevel(), 1);
+    const double t0 = d->AnsichtTmin().value(), t1 = d->AnsichtTmax().value();
+    const double y0 = d->AnsichtYmin(1).value(), y1 = d->AnsichtYmax(1).value();
+    EXPECT_NEAR(t0, 40179.5 + 20 / 86400.0, 0.5 / 86400);
+    EXPECT_NEAR(y1, 60, 1);
+    d->ZoomZurueck();
+    ziehen(b, a);
+    EXPECT_DOUBLE_EQ(d->AnsichtTmin().value(), t0);
+    EXPECT_DOUBLE_EQ(d->AnsichtTmax().value(), t1);
+    EXPECT_DOUBLE_EQ(d->AnsichtYmin(1).value(), y0);
+    EXPECT_DOUBLE_EQ(d->AnsichtYmax(1).value(), y1);
+}
+
+TEST_F(ChartTest, TheTwentyFirstMouseZoomIsRefused)
+{
+    ASSERT_TRUE(add("A", "p", "bar", kRampe));
+    d->ZoomAll();
+    const QRectF r = d->PlotRect();
+    for (int i = 0; i < 20; ++i)
+        ziehen(r.topLeft().toPoint() + QPoint(10, 10), r.bottomRight().toPoint() - QPoint(10, 10));
+    ASSERT_EQ(d->CurrentZoomLevel(), 20);
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
+    druecken(r.center().toPoint());
+    ASSERT_EQ(prompts.meldungen().size(), 1);
+    EXPECT_EQ(prompts.meldungen()[0].text, QStringLiteral("Max 20 Zooms!"));
+    EXPECT_EQ(d->CurrentZoomLevel(), 20);
+}
+
+TEST_F(ChartTest, ScrollingKeepsTheWindowWidth)
+{
+    ASSERT_TRUE(add("A", "p", "bar", Reihe(3000, [](int i) { return i % 100; })));
+    d->ZoomAll();
+    double tmin = 40179.5 + 100 / 86400.0, tmax = 40179.5 + 400 / 86400.0;
+    d->ZoomExplizit(1, tmin, tmax, 0, 99);
+    const double breite = d->AnsichtTmax().value() - d->AnsichtTmin().value();
+    QScrollBar* t = d->leiste(0);
+    ASSERT_TRUE(t->isVisible());
+    t->setValue(t->value() + 5000);
+    EXPECT_NEAR(d->AnsichtTmax().value() - d->AnsichtTmin().value(), breite, 1e-9);
+    EXPECT_GT(d->AnsichtTmin().value(), tmin);
+    EXPECT_EQ(d->CurrentZoomLevel(), 1); // scrolling pushes nothing
+    d->ZoomZurueck();
+    EXPECT_FALSE(d->ZoomedX());
+}
+
+TEST_F(ChartTest, CursorReadOutAndMarkers)
+{
+    // 12:00:00.250 on a point.
+    Reihe r(3, [](int i) { return 1.5 + i; });
+    r.x[1] = 40179.5 + 0.25 / 86400;
+    ASSERT_TRUE(add("A", "p", "bar", r));
+    d->ZoomAll();
+    d->ToggleCursor();
+    EXPECT_TRUE(d->IsShowingCursor());
+    EXPECT_FALSE(d->plot().markeX.sichtbar); // none before the mouse moves
+    bewegen(punkt(r.x[1], 2.5));
+    EXPECT_TRUE(d->plot().markeX.sichtbar);
+    EXPECT_EQ(d->statusText(1), QStringLiteral("2"));
+    EXPECT_EQ(d->statusText(3), QStringLiteral("12:00:00"));
+    EXPECT_EQ(d->statusText(4), QStringLiteral("2.5bar"));
+    EXPECT_EQ(d->statusText(5), QStringLiteral("A: p [bar]    "));
+    d->setTimebase(1);
+    d->setTimebase(5); // ignored
+    EXPECT_EQ(d->Timebase(), 1);
+    bewegen(punkt(r.x[1], 2.5) + QPoint(1, 0));
+    EXPECT_EQ(d->statusText(3), QStringLiteral("12:00:00.250"));
+    d->ToggleCursor();
+    EXPECT_FALSE(d->plot().markeX.sichtbar);
+    EXPECT_FALSE(d->plot().markeY.sichtbar);
+}
+
+TEST_F(ChartTest, RightAxisPointMapsTheHorizontalMarkerOntoTheLeftAxis)
+{
+    ASSERT_TRUE(add("A", "p", "bar", Reihe(10, [](int i) { return i; })));
+    ASSERT_TRUE(add("A", "T", "°C", Reihe(10, [](int i) { return i == 5 ? 100 : 50; }), 2));
+    d->ZoomAll();
+    d->ToggleCursor();
+    bewegen(punkt(40179.5 + 5 / 86400.0, 100, 2));
+    // The top of the right window is the top of the left one.
+    ASSERT_TRUE(d->plot().markeY.sichtbar);
+    const double oben = d->zoomStack().Y2[1][0];
+    EXPECT_NEAR(100 + d->margin(2, true), oben, 1e-9);
+    EXPECT_NEAR(d->plot().markeY.wert,
+                (100 - d->AnsichtYmin(2).value()) * (d->AnsichtYmax(1).value() - d->AnsichtYmin(1).value())
+                        / (d->AnsichtYmax(2).value() - d->AnsichtYmin(2).value())
+                    + d->AnsichtYmin(1).value(),
+                1e-9);
+}
+
+TEST_F(ChartTest, LayoutFollowsCursorToolbarAndSize)
+{
+    const int hoehe = d->flaeche()->height();
+    d->ToggleCursor();
+    EXPECT_EQ(d->flaeche()->height(), hoehe - 17);
+    d->setShowToolbar(false);
+    EXPECT_EQ(d->flaeche()->y(), 0);
+    // Too small: the old arrangement stays.
+    const QRect vorher = d->flaeche()->geometry();
+    d->resize(200, 200);
+    EXPECT_EQ(d->flaeche()->geometry(), vorher);
+}
+
+TEST_F(ChartTest, LanguageTitleTimebaseAndVersion)
+{
+    EXPECT_EQ(d->knopf("Cursor")->toolTip(), QStringLiteral("cursor on/off"));
+    d->SetLanguage(1000);
+    EXPECT_EQ(d->knopf("Cursor")->toolTip(), QStringLiteral("Cursor ein/aus"));
+    d->SetLanguage(2000);
+    d->setTitel("Kessel");
+    prompts.antworteText(QString());
+    d->Rename();
+    EXPECT_EQ(d->Titel(), QStringLiteral("Kessel"));
+    prompts.antworteText(QStringLiteral("Boiler"));
+    d->Rename();
+    EXPECT_EQ(d->Titel(), QStringLiteral("Boiler"));
+    EXPECT_EQ(prompts.gezeigt().last().text, QStringLiteral("Enter New Name"));
+    EXPECT_EQ(d->VersionString(), QStringLiteral("tavrochart.so V1.1.1"));
+    d->ShowMinMax();
+}
+
+TEST_F(ChartTest, PrintToDestinationDrawsTheChartIntoTheRectangle)
+{
+    ASSERT_TRUE(add("A", "p", "bar", Reihe(1000, [](int i) { return std::sin(i / 50.0); })));
+    d->ZoomAll();
+    // 96 dots per inch: a 10 mm margin and a 180 x 100 mm chart.
+    QImage seite(1000, 600, QImage::Format_RGB32);
+    seite.setDotsPerMeterX(3780);
+    seite.setDotsPerMeterY(3780);
+    seite.fill(Qt::black);
+    QPainter p(&seite);
+    EXPECT_FALSE(d->PrintToDestination(p, 10, 10, 180, 100));
+    p.end();
+    EXPECT_EQ(d->size(), QSize(680, 374));
+    const double mm = 3780 / 1000.0;
+    // Inside the rectangle white paper, outside the black page.
+    EXPECT_EQ(seite.pixel(int(12 * mm), int(13 * mm)), qRgb(255, 255, 255));
+    EXPECT_EQ(seite.pixel(int(8 * mm), int(20 * mm)), qRgb(0, 0, 0));
+    EXPECT_EQ(seite.pixel(int(195 * mm), int(115 * mm)), qRgb(0, 0, 0));
+    EXPECT_FALSE(d->plot().markeX.sichtbar);
+}

@@ -1,0 +1,190 @@
+// The plotting layer: min/max summaries, the picture of dense curves, holes
+// and the nearest point, each against a plain computation over all points.
+
+#include "plot/Plot.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace tavrochart::plot;
+
+TEST(Summary, RangesEqualAPlainPass)
+{
+    std::mt19937 zufall(7);
+    std::normal_distribution<double> werte(0, 100);
+    std::vector<double> y(100000);
+    for (double& v : y)
+        v = werte(zufall);
+    for (std::size_t i = 500; i < 700; ++i)
+        y[i] = kLoch; // a run of holes
+    Summary s;
+    s.aufbauen(y.data(), y.size());
+    std::uniform_int_distribution<std::size_t> index(0, y.size());
+    for (int k = 0; k < 2000; ++k) {
+        std::size_t a = index(zufall), b = index(zufall);
+        if (a > b)
+            std::swap(a, b);
+        double mn = INFINITY, mx = -INFINITY;
+        for (std::size_t i = a; i < b; ++i)
+            if (!istLoch(y[i])) {
+                mn = std::min(mn, y[i]);
+                mx = std::max(mx, y[i]);
+            }
+        const MinMax m = s.bereich(y.data(), a, b);
+        ASSERT_EQ(m.min, mn) << a << ".." << b;
+        ASSERT_EQ(m.max, mx) << a << ".." << b;
+    }
+    EXPECT_TRUE(s.bereich(y.data(), 550, 650).leer());
+    // The summary costs less than a tenth of the values.
+    EXPECT_LT(s.bytes(), y.size() * sizeof(double) / 10);
+}
+
+TEST(Kurve, NaNAndInfinityBecomeHolesAndUnsortedTimeIsNoticed)
+{
+    auto x = std::make_shared<const std::vector<double>>(std::vector<double> {1, 2, 3, 2.5});
+    const double y[] = {1, NAN, INFINITY, 4};
+    const Kurve k(x, y, 4);
+    EXPECT_EQ(k.y()[1], kLoch);
+    EXPECT_EQ(k.y()[2], kLoch);
+    EXPECT_EQ(k.werte().min, 1);
+    EXPECT_EQ(k.werte().max, 4);
+    EXPECT_FALSE(k.sortiert());
+}
+
+namespace {
+constexpr QRgb kFarbe = 0xFF0072B2;
+
+struct Bild {
+    Plot plot;
+    QRectF rect;
+    QImage img;
+};
+
+// Draws one curve over the whole of its range.
+Bild zeichnen(const std::vector<double>& t, const std::vector<double>& y, QSize groesse = {400, 300})
+{
+    Bild b;
+    auto x = std::make_shared<const std::vector<double>>(t);
+    b.plot.gruppe(1).kurven.push_back(std::make_shared<const Kurve>(x, y.data(), y.size()));
+    b.plot.gruppe(1).linien[0] = {2, QColor::fromRgb(kFarbe), 1};
+    b.plot.x.ansichtMin = t.front();
+    b.plot.x.ansichtMax = t.back();
+    const MinMax w = b.plot.gruppe(1).kurven[0]->werte();
+    b.plot.y.ansichtMin = w.min - 1;
+    b.plot.y.ansichtMax = w.max + 1;
+    b.plot.x.gitter.muster = b.plot.y.gitter.muster = 1;
+    b.img = QImage(groesse, QImage::Format_RGB32);
+    QPainter p(&b.img);
+    b.rect = QRectF(QPointF(0, 0), QSizeF(groesse));
+    b.plot.draw(&p, b.rect);
+    return b;
+}
+
+// Rows of curve-coloured pixels in a column, or (-1, -1).
+std::pair<int, int> spalte(const QImage& img, int x)
+{
+    int oben = -1, unten = -1;
+    for (int y = 0; y < img.height(); ++y)
+        if (img.pixel(x, y) == kFarbe) {
+            if (oben < 0)
+                oben = y;
+            unten = y;
+        }
+    return {oben, unten};
+}
+} // namespace
+
+TEST(Zeichnen, DenseCurveShowsEveryColumnsMinimumAndMaximum)
+{
+    // A million points of noise with one spike: far more points than pixels.
+    std::mt19937 zufall(3);
+    std::uniform_real_distribution<double> rauschen(-1, 1);
+    const std::size_t n = 1000000;
+    std::vector<double> t(n), y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        t[i] = double(i);
+        y[i] = rauschen(zufall) * (i % 50000 < 100 ? 1 : 0.2);
+    }
+    y[777777] = 20;
+    const Bild b = zeichnen(t, y);
+    const QRectF r = b.plot.plotRect(b.rect);
+    for (int c = 1; c + 1 < int(r.width()); ++c) {
+        // The points of this pixel column, by the same mapping the drawing uses.
+        const double t0 = b.plot.xAusPixel(r.left() + c, r), t1 = b.plot.xAusPixel(r.left() + c + 1, r);
+        double mn = INFINITY, mx = -INFINITY;
+        for (std::size_t i = std::size_t(std::ceil(t0)); i < n && double(i) < t1; ++i) {
+            mn = std::min(mn, y[i]);
+            mx = std::max(mx, y[i]);
+        }
+        if (mn > mx)
+            continue;
+        const auto [oben, unten] = spalte(b.img, int(r.left()) + c);
+        ASSERT_GE(oben, 0) << "column " << c;
+        EXPECT_LE(oben, int(b.plot.pixelAusY(1, mx, r)) + 1) << "column " << c;
+        EXPECT_GE(unten, int(b.plot.pixelAusY(1, mn, r)) - 1) << "column " << c;
+    }
+}
+
+TEST(Zeichnen, HolesStayGaps)
+{
+    // 200 points, 40 of them holes in the middle: no curve pixel over the gap.
+    std::vector<double> t(200), y(200);
+    for (std::size_t i = 0; i < 200; ++i) {
+        t[i] = double(i);
+        y[i] = (i >= 80 && i < 120) ? kLoch : std::sin(i / 10.0);
+    }
+    const Bild b = zeichnen(t, y);
+    const QRectF r = b.plot.plotRect(b.rect);
+    const int von = int(std::ceil(b.plot.pixelAusX(80, r))) + 1, bis = int(b.plot.pixelAusX(119, r)) - 1;
+    ASSERT_LT(von, bis);
+    for (int x = von; x <= bis; ++x)
+        EXPECT_EQ(spalte(b.img, x).first, -1) << x;
+    EXPECT_GE(spalte(b.img, int(b.plot.pixelAusX(40, r))).first, 0);
+}
+
+TEST(NaechsterPunkt, EqualsTheNearestOfAllPoints)
+{
+    std::mt19937 zufall(11);
+    std::uniform_real_distribution<double> w(0, 100);
+    const std::size_t n = 200000;
+    std::vector<double> t(n), y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        t[i] = double(i) / 1000;
+        y[i] = w(zufall) * (i % 7000 < 3500 ? 1 : 0.1);
+    }
+    Plot plot;
+    auto x = std::make_shared<const std::vector<double>>(t);
+    plot.gruppe(1).kurven.push_back(std::make_shared<const Kurve>(x, y.data(), n));
+    plot.x.ansichtMin = 0;
+    plot.x.ansichtMax = t.back();
+    plot.y.ansichtMin = -5;
+    plot.y.ansichtMax = 105;
+    const QRectF r(50, 20, 800, 500);
+    std::uniform_real_distribution<double> px(40, 860), py(10, 530);
+    for (int k = 0; k < 100; ++k) {
+        const QPointF m(px(zufall), py(zufall));
+        double best = INFINITY;
+        for (std::size_t i = 0; i < n; ++i)
+            best = std::min(best, std::hypot(plot.pixelAusX(t[i], r) - m.x(), plot.pixelAusY(1, y[i], r) - m.y()));
+        const Treffer tr = plot.naechsterPunkt(1, m, r);
+        ASSERT_EQ(tr.kurve, 1);
+        EXPECT_NEAR(tr.abstand, best, 1e-9) << m.x() << "," << m.y();
+    }
+    // An empty group gives nothing.
+    EXPECT_EQ(plot.naechsterPunkt(2, QPointF(100, 100), r).kurve, 0);
+}
+
+TEST(Abstand, AutomaticOneTwoFive)
+{
+    EXPECT_EQ(automatischerAbstand(100, 5).first, 20);
+    EXPECT_EQ(automatischerAbstand(7, 10).first, 1);
+    const auto [a, p] = automatischerAbstand(0.35, 10);
+    EXPECT_DOUBLE_EQ(a, 0.05);
+    EXPECT_EQ(p, 2);
+    EXPECT_EQ(marken(0, 1, 0.25).size(), 5u);
+    EXPECT_TRUE(marken(0, 1e9, 1e-9).empty()); // never millions of marks
+}

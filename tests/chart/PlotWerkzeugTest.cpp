@@ -1,0 +1,108 @@
+// ardanis-umd plot: pictures of a data file, its errors and its usage.
+
+#include "Datum.h"
+#include "TestUmgebung.h"
+#include "UmdDatei.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace ardanis;
+
+namespace {
+
+struct Lauf {
+    int code = -1;
+    QByteArray fehler;
+};
+
+Lauf plot(const QStringList& argumente)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/ardanis-umd", QStringList {"plot"} + argumente);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, p.readAllStandardError()};
+}
+
+// Three channels: two of unit code 21, one of code 19; the second channel
+// holds device markers in its middle third.
+QString datei()
+{
+    const QString pfad = test::testOrdner() + "/plot.umd";
+    if (QFile::exists(pfad))
+        return pfad;
+    Datensatz d;
+    d.FileTimebase = 3;
+    for (int i = 0; i < 3; ++i)
+        d.geraeteKanaele.push_back({i == 2 ? 19 : 21, 40, 1, 0.0, 2000.0, {}, {}});
+    for (int c = 0; c < 3; ++c)
+        d.datenKanaele.push_back({c == 2 ? 19 : 21, {}, QStringLiteral("%1: p").arg(c + 1), {}});
+    d.Zyklisch = true;
+    d.pDaten_Zykluszeit = 1000;
+    d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+    const int32_t n = 3000;
+    d.Datensaetze = n;
+    d.Zeit.resize(std::size_t(n));
+    d.Werte.assign(3, Werteliste(std::size_t(n)));
+    for (int32_t i = 0; i < n; ++i) {
+        d.Zeit[std::size_t(i)] = d.pDaten_SZ_Startzeit + i / 86400.0;
+        d.Werte[0][std::size_t(i)] = 1000 + std::sin(i / 100.0);
+        d.Werte[1][std::size_t(i)] = (i > 1000 && i < 2000) ? 100000013.0 : 1002;
+        d.Werte[2][std::size_t(i)] = 1 + i / 3000.0;
+    }
+    UmdOptionen o;
+    EXPECT_EQ(umdSchreiben(pfad, d, QString(), o), 0);
+    return pfad;
+}
+
+} // namespace
+
+TEST(PlotWerkzeug, DrawsPngSvgAndPdf)
+{
+    const QString aus = test::testOrdner() + "/bild.png";
+    Lauf l = plot({"--size", "800x500", datei(), aus});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    const QImage img(aus);
+    ASSERT_EQ(img.size(), QSize(800, 500));
+    // Curves were drawn: some pixel is neither white, grey nor black.
+    int farbig = 0;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) {
+            const QColor c = img.pixelColor(x, y);
+            farbig += c.saturation() > 100;
+        }
+    EXPECT_GT(farbig, 100);
+
+    l = plot({"--channels", "1,3", "--lang", "de", datei(), test::testOrdner() + "/bild.svg"});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    QFile svg(test::testOrdner() + "/bild.svg");
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains("<svg"));
+
+    l = plot({datei(), test::testOrdner() + "/bild.pdf"});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    QFile pdf(test::testOrdner() + "/bild.pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+TEST(PlotWerkzeug, ErrorsAndUsage)
+{
+    const QString aus = test::testOrdner() + "/x.png";
+    Lauf l = plot({test::testOrdner() + "/fehlt.umd", aus});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_EQ(l.fehler.count('\n'), 1) << l.fehler.toStdString();
+    l = plot({datei(), test::testOrdner() + "/kein/ordner/x.png"});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.fehler.contains("cannot write")) << l.fehler.toStdString();
+    l = plot({"--channels", "7", datei(), aus});
+    EXPECT_EQ(l.code, 1);
+    for (const QStringList& falsch : {QStringList {datei()}, QStringList {datei(), test::testOrdner() + "/x.gif"},
+                                      QStringList {"--size", "big", datei(), aus}, QStringList {"--lang", "fr", datei(), aus},
+                                      QStringList {"--bogus", datei(), aus}})
+        EXPECT_EQ(plot(falsch).code, 2) << falsch.join(' ').toStdString();
+}
