@@ -452,7 +452,12 @@ bool Diagram::kurveHinzufuegen(const QString& caption, int16_t formart, int16_t 
         return ablehnen(502, ardanis::Symbol::Warnung);
     std::shared_ptr<const plot::Kurve> kurve;
     try {
-        kurve = std::make_shared<const plot::Kurve>(std::move(x), y.data(), std::size_t(n));
+        const plot::Kurve* gleich = nullptr;
+        for (const auto& gr : plot_.gruppen)
+            for (const auto& k : gr.kurven)
+                if (k->zeiten() == x)
+                    gleich = k.get();
+        kurve = std::make_shared<const plot::Kurve>(std::move(x), y.data(), std::size_t(n), gleich);
     } catch (const std::bad_alloc&) {
         QApplication::restoreOverrideCursor();
         setIsBatched(batch);

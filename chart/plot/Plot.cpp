@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace tavrochart::plot {
 
@@ -23,28 +26,68 @@ bool gueltig(double v)
 
 // ---------------------------------------------------------------- curves
 
-Kurve::Kurve(Zeiten x, const double* y, std::size_t n)
-    : x_(std::move(x)), y_(std::make_unique_for_overwrite<double[]>(std::max<std::size_t>(n, 1))), n_(n)
+namespace {
+constexpr std::size_t kGrosseSeite = std::size_t(2) << 20;
+constexpr std::size_t kGrossAb = std::size_t(8) << 20;
+
+std::size_t aufSeiten(std::size_t bytes)
 {
-    double* ziel = y_.get();
-    for (std::size_t i = 0; i < n; ++i) {
-        const double v = y[i];
-        ziel[i] = istLoch(v) ? kLoch : v;
+    return (bytes + kGrosseSeite - 1) / kGrosseSeite * kGrosseSeite;
+}
+} // namespace
+
+void WerteFreigabe::operator()(double* p) const
+{
+    if (bytes >= kGrossAb)
+        ::munmap(p, aufSeiten(bytes));
+    else
+        ::operator delete[](p);
+}
+
+WerteSpeicher werteHolen(std::size_t n)
+{
+    const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(double);
+    if (bytes < kGrossAb)
+        return WerteSpeicher(static_cast<double*>(::operator new[](bytes)), WerteFreigabe {bytes});
+    // The pages are mapped in one go instead of one fault each while filled.
+    void* p = ::mmap(nullptr, aufSeiten(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return WerteSpeicher(static_cast<double*>(p), WerteFreigabe {bytes});
+}
+
+Kurve::Kurve(Zeiten x, const double* y, std::size_t n, const Kurve* gleich)
+    : x_(std::move(x)), y_(werteHolen(n)), n_(n)
+{
+    summary_.kopieren(y, y_.get(), n);
+    if (gleich && gleich->x_ == x_ && gleich->n_ == n) {
+        sortiert_ = gleich->sortiert_;
+        zeit_ = gleich->zeit_;
+        return;
     }
-    summary_.aufbauen(ziel, n);
+    // Order and range of the time stamps in one pass without branches.
     const double* t = x_->data();
-    zeit_ = {kInf, -kInf};
+    bool geordnet = true, endlich = true;
+    double lo = kInf, hi = -kInf;
     for (std::size_t i = 0; i < n; ++i) {
         const double v = t[i];
-        if (!std::isfinite(v) || istLoch(v)) {
-            sortiert_ = false;
-            continue;
-        }
-        if (i > 0 && !(v >= t[i - 1]))
-            sortiert_ = false;
-        zeit_.min = std::min(zeit_.min, v);
-        zeit_.max = std::max(zeit_.max, v);
+        endlich &= std::fabs(v) < 1e300;
+        if (i > 0)
+            geordnet &= v >= t[i - 1];
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
     }
+    sortiert_ = geordnet && endlich;
+    if (!endlich) {
+        lo = kInf;
+        hi = -kInf;
+        for (std::size_t i = 0; i < n; ++i)
+            if (std::fabs(t[i]) < 1e300) {
+                lo = std::min(lo, t[i]);
+                hi = std::max(hi, t[i]);
+            }
+    }
+    zeit_ = {lo, hi};
 }
 
 // ---------------------------------------------------------------- spacing
@@ -202,7 +245,6 @@ Treffer Plot::naechsterPunkt(int g, QPointF m, const QRectF& r) const
     const auto& kurven = gruppe(g).kurven;
     if (!gueltig(x.ansichtMin) || !gueltig(x.ansichtMax) || x.ansichtMax <= x.ansichtMin)
         return {};
-    const double proPixel = (x.ansichtMax - x.ansichtMin) / r.width();
     for (std::size_t s = 0; s < kurven.size(); ++s) {
         const Kurve& k = *kurven[s];
         const double* t = k.x();
@@ -223,48 +265,56 @@ Treffer Plot::naechsterPunkt(int g, QPointF m, const QRectF& r) const
                 pruefe(i);
             continue;
         }
-        // Walk pixel columns outwards from the mouse; a column is read only
-        // when its min/max box could hold a nearer point.
-        const double tm = xAusPixel(m.x(), r);
-        const auto indexBei = [&](double zeit) { return std::size_t(std::lower_bound(t, t + n, zeit) - t); };
-        const std::size_t mitte = indexBei(tm);
-        const auto spalte = [&](std::size_t a, std::size_t b, double dx) {
-            if (a >= b || dx >= best.abstand)
-                return;
-            if (b - a <= 8) {
-                for (std::size_t i = a; i < b; ++i)
-                    pruefe(i);
-                return;
-            }
-            const MinMax mm = k.bereich(a, b);
-            if (mm.leer())
-                return;
-            const double y1 = pixelAusY(g, mm.max, r), y2p = pixelAusY(g, mm.min, r);
-            const double dy = m.y() < y1 ? y1 - m.y() : m.y() > y2p ? m.y() - y2p : 0;
-            if (std::hypot(dx, dy) >= best.abstand)
-                return;
-            for (std::size_t i = a; i < b; ++i)
-                pruefe(i);
+        // Branch and bound over the summary's blocks: a block is opened only
+        // when the box of its times and values could hold a nearer point.
+        const Summary& sum = k.summary();
+        if (sum.ebenen() == 0)
+            continue;
+        struct Knoten {
+            double schranke;
+            std::size_t ebene, block;
+            bool operator>(const Knoten& o) const { return schranke > o.schranke; }
         };
-        // Direct neighbours first, so that sparse curves give a bound at once.
-        if (mitte < n)
-            pruefe(mitte);
-        if (mitte > 0)
-            pruefe(mitte - 1);
-        std::size_t links = mitte, rechts = mitte;
-        for (int c = 0; links > 0 || rechts < n; ++c) {
-            const double dx = std::max(0.0, c - 1.0);
-            if (dx >= best.abstand)
+        const auto schranke = [&](std::size_t e, std::size_t b) {
+            const std::size_t a = (b * Summary::kBlock) << e;
+            if (a >= n)
+                return kInf;
+            const std::size_t z = std::min(n, ((b + 1) * Summary::kBlock) << e) - 1;
+            if (t[z] < x.ansichtMin || t[a] > x.ansichtMax)
+                return kInf;
+            const MinMax mm = sum.block(e, b);
+            if (mm.leer())
+                return kInf;
+            const double x0 = pixelAusX(t[a], r), x1 = pixelAusX(t[z], r);
+            const double y0 = pixelAusY(g, mm.max, r), y1 = pixelAusY(g, mm.min, r);
+            const double dx = m.x() < x0 ? x0 - m.x() : m.x() > x1 ? m.x() - x1 : 0;
+            const double dy = m.y() < y0 ? y0 - m.y() : m.y() > y1 ? m.y() - y1 : 0;
+            return std::hypot(dx, dy);
+        };
+        std::vector<Knoten> offen;
+        const std::size_t oben = sum.ebenen() - 1;
+        for (std::size_t b = 0; b < sum.bloecke(oben); ++b)
+            offen.push_back({schranke(oben, b), oben, b});
+        std::make_heap(offen.begin(), offen.end(), std::greater<>());
+        while (!offen.empty()) {
+            std::pop_heap(offen.begin(), offen.end(), std::greater<>());
+            const Knoten kn = offen.back();
+            offen.pop_back();
+            if (kn.schranke >= best.abstand)
                 break;
-            if (rechts < n) {
-                const std::size_t ende = std::max(rechts + 1, indexBei(tm + (c + 1) * proPixel));
-                spalte(rechts, std::min(ende, n), dx);
-                rechts = std::min(ende, n);
+            if (kn.ebene == 0) {
+                const std::size_t a = kn.block * Summary::kBlock, z = std::min(n, a + Summary::kBlock);
+                for (std::size_t i = a; i < z; ++i)
+                    if (t[i] >= x.ansichtMin && t[i] <= x.ansichtMax)
+                        pruefe(i);
+                continue;
             }
-            if (links > 0) {
-                const std::size_t anfang = std::min(links - 1, indexBei(tm - (c + 1) * proPixel));
-                spalte(anfang, links, dx);
-                links = anfang;
+            for (std::size_t b = 2 * kn.block; b <= 2 * kn.block + 1 && b < sum.bloecke(kn.ebene - 1); ++b) {
+                const double sch = schranke(kn.ebene - 1, b);
+                if (sch < best.abstand) {
+                    offen.push_back({sch, kn.ebene - 1, b});
+                    std::push_heap(offen.begin(), offen.end(), std::greater<>());
+                }
             }
         }
     }

@@ -25,12 +25,22 @@ namespace tavrochart::plot {
 // Time stamps of one source; shared by all its curves and never changed.
 using Zeiten = std::shared_ptr<const std::vector<double>>;
 
+// Large value arrays are mapped whole at once: far fewer page faults than
+// touching them page by page while they are filled.
+struct WerteFreigabe {
+    std::size_t bytes = 0;
+    void operator()(double* p) const;
+};
+using WerteSpeicher = std::unique_ptr<double[], WerteFreigabe>;
+WerteSpeicher werteHolen(std::size_t n);
+
 // The points of one curve: its time stamps (shared), its values (own copy)
 // and the min/max summary of the values.
 class Kurve {
 public:
-    // Takes n values (holes: kLoch; NaN and infinities become holes).
-    Kurve(Zeiten x, const double* y, std::size_t n);
+    // Takes n values (holes: kLoch; NaN and infinities become holes). A curve
+    // with the same time stamps lends what is known of them (order, range).
+    Kurve(Zeiten x, const double* y, std::size_t n, const Kurve* gleicheZeiten = nullptr);
 
     std::size_t size() const { return n_; }
     const double* x() const { return x_->data(); }
@@ -41,12 +51,13 @@ public:
     MinMax werte() const { return summary_.gesamt(); }
     MinMax zeitBereich() const { return zeit_; }
     MinMax bereich(std::size_t von, std::size_t bis) const { return summary_.bereich(y_.get(), von, bis); }
+    const Summary& summary() const { return summary_; }
     // Bytes of this curve's own arrays (values and summary).
     std::size_t eigeneBytes() const { return n_ * sizeof(double) + summary_.bytes(); }
 
 private:
     Zeiten x_;
-    std::unique_ptr<double[]> y_;
+    WerteSpeicher y_;
     std::size_t n_;
     Summary summary_;
     MinMax zeit_ {1.0, -1.0};

@@ -38,6 +38,35 @@ void Summary::aufbauen(const double* werte, std::size_t n)
     for (std::size_t b = 0; b < e0.size(); ++b)
         e0[b] = linear(werte, b * kBlock, std::min(n, (b + 1) * kBlock));
     ebenen_.push_back(std::move(e0));
+    obereEbenen();
+}
+
+void Summary::kopieren(const double* quelle, double* ziel, std::size_t n)
+{
+    n_ = n;
+    ebenen_.clear();
+    gesamt_ = {kInf, -kInf};
+    if (n == 0)
+        return;
+    std::vector<MinMax> e0((n + kBlock - 1) / kBlock);
+    for (std::size_t b = 0; b < e0.size(); ++b) {
+        const std::size_t ende = std::min(n, (b + 1) * kBlock);
+        double mn = kInf, mx = -kInf;
+        for (std::size_t i = b * kBlock; i < ende; ++i) {
+            const double v = quelle[i];
+            const bool loch = istLoch(v);
+            ziel[i] = loch ? kLoch : v;
+            mn = std::min(mn, loch ? kInf : v);
+            mx = std::max(mx, loch ? -kInf : v);
+        }
+        e0[b] = {mn, mx};
+    }
+    ebenen_.push_back(std::move(e0));
+    obereEbenen();
+}
+
+void Summary::obereEbenen()
+{
     while (ebenen_.back().size() > 1) {
         const auto& unten = ebenen_.back();
         std::vector<MinMax> oben((unten.size() + 1) / 2);

@@ -34,6 +34,14 @@ public:
     Summary() = default;
     // Builds the pyramid over values[0..n).
     void aufbauen(const double* werte, std::size_t n);
+    // Copies n values into ziel (anything that cannot be drawn becomes kLoch)
+    // and builds the pyramid in the same pass.
+    void kopieren(const double* quelle, double* ziel, std::size_t n);
+    // Levels and their blocks: block k of level e covers the values
+    // [k * kBlock << e, (k + 1) * kBlock << e).
+    std::size_t ebenen() const { return ebenen_.size(); }
+    std::size_t bloecke(std::size_t e) const { return ebenen_[e].size(); }
+    MinMax block(std::size_t e, std::size_t k) const { return ebenen_[e][k]; }
     // Minimum and maximum of values[von..bis) (bis exclusive), holes left out.
     MinMax bereich(const double* werte, std::size_t von, std::size_t bis) const;
     // Over all values.
@@ -41,6 +49,7 @@ public:
     std::size_t bytes() const;
 
 private:
+    void obereEbenen();
     std::vector<std::vector<MinMax>> ebenen_;
     MinMax gesamt_ {1.0, -1.0};
     std::size_t n_ = 0;

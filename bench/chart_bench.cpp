@@ -1,0 +1,142 @@
+// The chart with recordings of millions of points: taking a curve in, drawing
+// the whole range and a zoomed part, and the cursor's nearest point. The cost
+// of drawing must not grow with the number of points.
+
+#include "Diagram.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+
+using namespace tavrochart;
+
+namespace {
+
+constexpr double kStart = 46000.0;
+
+// n time stamps 1 ms apart and a noisy wave per channel.
+struct Daten {
+    plot::Zeiten zeiten;
+    std::vector<std::vector<double>> werte;
+};
+
+const Daten& daten(std::size_t n)
+{
+    static std::map<std::size_t, Daten> cache;
+    auto it = cache.find(n);
+    if (it != cache.end())
+        return it->second;
+    Daten d;
+    auto x = std::make_shared<std::vector<double>>(n);
+    for (std::size_t i = 0; i < n; ++i)
+        (*x)[i] = kStart + double(i) * 0.001 / 86400;
+    d.zeiten = x;
+    std::mt19937 zufall(1);
+    std::normal_distribution<double> rauschen(0, 0.3);
+    for (int c = 0; c < 4; ++c) {
+        std::vector<double> y(n);
+        for (std::size_t i = 0; i < n; ++i)
+            y[i] = 1000 + 10 * c + 5 * std::sin(double(i) / 300000.0 + c) + rauschen(zufall);
+        d.werte.push_back(std::move(y));
+    }
+    return cache.emplace(n, std::move(d)).first->second;
+}
+
+std::unique_ptr<Diagram> chart(std::size_t n, int kurven)
+{
+    auto d = std::make_unique<Diagram>();
+    d->setEinstellungenSichern(false);
+    d->resize(1600 + 17, 1000 + 32 + 17);
+    const Daten& w = daten(n);
+    d->setIsBatched(true);
+    for (int c = 0; c < kurven; ++c)
+        d->SeriesAdd(QStringLiteral("bench.umd"), 0, 1, int16_t(c + 1), int32_t(n), w.zeiten, w.werte[std::size_t(c)],
+                     QStringLiteral("hPa"), QStringLiteral("p%1").arg(c + 1), false, 0, 0);
+    d->setIsBatched(false);
+    d->ZoomAll();
+    return d;
+}
+
+void BM_SeriesAdd(benchmark::State& state)
+{
+    const std::size_t n = std::size_t(state.range(0));
+    const Daten& w = daten(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto d = std::make_unique<Diagram>();
+        d->setEinstellungenSichern(false);
+        state.ResumeTiming();
+        d->SeriesAdd(QStringLiteral("bench.umd"), 0, 1, 1, int32_t(n), w.zeiten, w.werte[0], QStringLiteral("hPa"),
+                     QStringLiteral("p"), false, 0, 0);
+        state.PauseTiming();
+        const auto& k = *d->plot().gruppe(1).kurven[0];
+        state.counters["bytes_per_point"] = double(k.eigeneBytes()) / double(n);
+        state.counters["summary_share"] = double(k.eigeneBytes() - n * sizeof(double)) / double(n * sizeof(double));
+        d.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SeriesAdd)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RedrawAll(benchmark::State& state)
+{
+    const auto d = chart(std::size_t(state.range(0)), 4);
+    QImage img(1600, 1000, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&img);
+        d->bildZeichnen(p, QRectF(0, 0, 1600, 1000));
+    }
+}
+BENCHMARK(BM_RedrawAll)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawZoomed1Percent(benchmark::State& state)
+{
+    const std::size_t n = std::size_t(state.range(0));
+    const auto d = chart(n, 4);
+    QImage img(1600, 1000, QImage::Format_RGB32);
+    std::mt19937 zufall(5);
+    const double spanne = double(n) * 0.001 / 86400;
+    std::uniform_real_distribution<double> lage(0, 0.99);
+    for (auto _ : state) {
+        state.PauseTiming();
+        double a = kStart + lage(zufall) * spanne, b = a + 0.01 * spanne;
+        d->ZoomExplizit(1, a, b, 990, 1045);
+        d->ZoomZurueck();
+        d->ZoomExplizit(1, a, b, 990, 1045);
+        state.ResumeTiming();
+        QPainter p(&img);
+        d->bildZeichnen(p, QRectF(0, 0, 1600, 1000));
+    }
+}
+BENCHMARK(BM_RedrawZoomed1Percent)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+void BM_NearestPoint(benchmark::State& state)
+{
+    const auto d = chart(std::size_t(state.range(0)), 4);
+    const QRectF r = d->plot().plotRect(QRectF(0, 0, 1600, 1000));
+    std::mt19937 zufall(9);
+    std::uniform_real_distribution<double> px(r.left(), r.right()), py(r.top(), r.bottom());
+    for (auto _ : state) {
+        const QPointF m(px(zufall), py(zufall));
+        benchmark::DoNotOptimize(d->plot().naechsterPunkt(1, m, r));
+    }
+}
+BENCHMARK(BM_NearestPoint)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
