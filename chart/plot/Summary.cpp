@@ -13,6 +13,28 @@ MinMax vereinigt(MinMax a, MinMax b)
     return {std::min(a.min, b.min), std::max(a.max, b.max)};
 }
 
+// Over stored values, where every hole is exactly kLoch: four independent
+// accumulators and no branches.
+MinMax gespeichert(const double* w, std::size_t von, std::size_t bis)
+{
+    double mn[4] = {kInf, kInf, kInf, kInf}, mx[4] = {-kInf, -kInf, -kInf, -kInf};
+    std::size_t i = von;
+    for (; i + 4 <= bis; i += 4)
+        for (int k = 0; k < 4; ++k) {
+            const double v = w[i + std::size_t(k)];
+            mn[k] = std::min(mn[k], v);
+            mx[k] = std::max(mx[k], v == kLoch ? -kInf : v);
+        }
+    for (; i < bis; ++i) {
+        mn[0] = std::min(mn[0], w[i]);
+        mx[0] = std::max(mx[0], w[i] == kLoch ? -kInf : w[i]);
+    }
+    MinMax m {std::min(std::min(mn[0], mn[1]), std::min(mn[2], mn[3])), std::max(std::max(mx[0], mx[1]), std::max(mx[2], mx[3]))};
+    if (m.min >= kLoch)
+        m = {kInf, -kInf};
+    return m;
+}
+
 MinMax linear(const double* w, std::size_t von, std::size_t bis)
 {
     MinMax m {kInf, -kInf};
@@ -86,8 +108,8 @@ MinMax Summary::bereich(const double* werte, std::size_t von, std::size_t bis) c
     const std::size_t bVon = (von + kBlock - 1) / kBlock;
     const std::size_t bBis = bis / kBlock;
     if (bVon >= bBis)
-        return linear(werte, von, bis);
-    MinMax m = vereinigt(linear(werte, von, bVon * kBlock), linear(werte, bBis * kBlock, bis));
+        return gespeichert(werte, von, bis);
+    MinMax m = vereinigt(gespeichert(werte, von, bVon * kBlock), gespeichert(werte, bBis * kBlock, bis));
     // Whole blocks [bVon, bBis) through the levels: at each level take the odd
     // block at the left and the even one at the right end, then go up.
     std::size_t l = bVon, r = bBis;

@@ -43,6 +43,7 @@ public:
     std::size_t bloecke(std::size_t e) const { return ebenen_[e].size(); }
     MinMax block(std::size_t e, std::size_t k) const { return ebenen_[e][k]; }
     // Minimum and maximum of values[von..bis) (bis exclusive), holes left out.
+    // The values are those stored by kopieren(): every hole exactly kLoch.
     MinMax bereich(const double* werte, std::size_t von, std::size_t bis) const;
     // Over all values.
     MinMax gesamt() const { return gesamt_; }
