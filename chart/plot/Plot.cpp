@@ -103,7 +103,10 @@ std::pair<double, int> automatischerAbstand(double spanne, double marken)
     const double g = roh / basis;
     const double f = g <= 1 ? 1 : g <= 2 ? 2 : g <= 5 ? 5 : 10;
     const double abstand = f * basis;
-    const int stellen = std::clamp(int(-std::floor(std::log10(abstand) + 1e-9)), 0, 15);
+    // Spans near the smallest doubles have no spacing that can be written.
+    if (!(abstand > 0) || !std::isfinite(abstand))
+        return {1, 0};
+    const int stellen = int(std::clamp(-std::floor(std::log10(abstand) + 1e-9), 0.0, 15.0));
     return {abstand, stellen};
 }
 
@@ -346,7 +349,7 @@ void Plot::zeichneKurve(QPainter& p, const Kurve& k, int g, int s, const QRectF&
         i1 = std::min(n, i1 + 1);
     }
     const double spalten = std::max(1.0, std::ceil(r.width()));
-    const auto px = [&](double tt) { return pixelAusX(tt, r); };
+    const auto px = [&](double tt) { return std::clamp(pixelAusX(tt, r), r.left() - 1e6, r.right() + 1e6); };
     const auto py = [&](double vv) {
         // Far outside values are kept finite for the rasteriser.
         return std::clamp(pixelAusY(g, vv, r), r.top() - 1e6, r.bottom() + 1e6);

@@ -187,4 +187,6 @@ TEST(Abstand, AutomaticOneTwoFive)
     EXPECT_EQ(p, 2);
     EXPECT_EQ(marken(0, 1, 0.25).size(), 5u);
     EXPECT_TRUE(marken(0, 1e9, 1e-9).empty()); // never millions of marks
+    // Spans near the smallest doubles (found by fuzzing): no spacing, no overflow.
+    EXPECT_EQ(automatischerAbstand(5e-324, 10), std::make_pair(1.0, 0));
 }

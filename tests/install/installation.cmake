@@ -17,9 +17,9 @@ foreach(datei
     message(FATAL_ERROR "not installed: ${datei}")
   endif()
 endforeach()
-file(GLOB_RECURSE bibliotheken "${ziel}/*/libKOMNET32E.so" "${ziel}/*/libtavrolink.so")
+file(GLOB_RECURSE bibliotheken "${ziel}/*/libKOMNET32E.so" "${ziel}/*/libtavrolink.so" "${ziel}/*/libtavrochart.so")
 list(LENGTH bibliotheken n)
-if(NOT n EQUAL 2)
+if(NOT n EQUAL 3)
   message(FATAL_ERROR "libraries not installed beside the program: ${bibliotheken}")
 endif()
 # Through the link in bin/: the installed tool finds what it needs.
