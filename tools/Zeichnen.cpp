@@ -12,7 +12,9 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <cstdlib>
 #include <memory>
 
@@ -55,13 +57,12 @@ int fehler(const QString& text)
     return 1;
 }
 
-// The values a curve shows: above 19999 a device marker, not a value.
-std::vector<double> kurvenWerte(const Werteliste& w, int32_t n)
+// The values a curve shows, in place: above 19999 a device marker, not a value.
+void alsKurve(Werteliste& w, int32_t n)
 {
-    std::vector<double> y(static_cast<std::size_t>(n));
-    for (std::size_t i = 0; i < y.size(); ++i)
-        y[i] = w[i] > 19999 ? 1e308 : w[i];
-    return y;
+    for (std::size_t i = 0; i < std::size_t(n); ++i)
+        if (w[i] > 19999)
+            w[i] = 1e308;
 }
 } // namespace
 
@@ -145,13 +146,24 @@ int plotBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
     chart.SetLanguage(lan);
     // The surface gets the asked size: the frame adds its tool bar and bars.
     chart.resize(groesse.width() + 17, groesse.height() + 32 + 17);
+    // Each array of the file is let go as soon as the chart holds its copy,
+    // so that a file of millions of records is not held twice.
     const auto zeiten = std::make_shared<const std::vector<double>>(d.Zeit.begin(), d.Zeit.begin() + d.Datensaetze);
+    Werteliste().swap(d.Zeit);
+    for (int k = 1; k <= d.DatenKanalzahl(); ++k)
+        if (std::find(liste.begin(), liste.end(), k) == liste.end())
+            Werteliste().swap(d.Werte[std::size_t(k - 1)]);
     chart.setIsBatched(true);
     const QString quelle = QFileInfo(dateien[0]).absoluteFilePath();
     for (int k : liste) {
         const DatenKanal& kanal = d.datenKanaele[std::size_t(k - 1)];
-        const std::vector<double> y = kurvenWerte(d.Werte[std::size_t(k - 1)], d.Datensaetze);
-        chart.SeriesAdd(quelle, 0, 1, int16_t(k), d.Datensaetze, zeiten, y, kanal.Einheit, kanal.Messart, false, 0, 0);
+        Werteliste& y = d.Werte[std::size_t(k - 1)];
+        if (y.size() < std::size_t(d.Datensaetze))
+            continue; // the same channel named twice
+        alsKurve(y, d.Datensaetze);
+        chart.SeriesAdd(quelle, 0, 1, int16_t(k), d.Datensaetze, zeiten, std::span<const double>(y.data(), std::size_t(d.Datensaetze)),
+                        kanal.Einheit, kanal.Messart, false, 0, 0);
+        Werteliste().swap(y);
     }
     chart.setIsBatched(false);
     if (chart.NumGroups() == 0)
