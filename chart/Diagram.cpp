@@ -84,30 +84,22 @@ void Diagram::startup()
     connect(scrY2_, &QScrollBar::valueChanged, this, [this](int v) { scrollY(2, v); });
     statusBar_ = new QWidget(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar"));
-    int x = 0;
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         panels_[i] = new QLabel(statusBar_);
         panels_[i]->setFrameShape(QFrame::Panel);
         panels_[i]->setFrameShadow(QFrame::Sunken);
         panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        Q_UNUSED(x);
     }
     setMinimumSize(60, 60);
     resize(453, 341);
 
+    QString wo; // the key that failed
     try {
         // Nothing reacts to the mouse or keys on its own: the control handles
         // all input on the chart itself.
         gm.DateSeparator = datumsTrenner();
         ChartWerte w;
-        QString wo;
-        try {
-            LoadChartSettings(w, &wo);
-        } catch (const ardanis::LaufzeitFehler& f) {
-            // Keep what was read before the failure, as far as it got.
-            cursorOn_ = w.cursor;
-            throw;
-        }
+        LoadChartSettings(w, &wo);
         cursorOn_ = w.cursor;
         plot_.legendeSichtbar = w.legende;
         symbolsOn_ = w.symbole;
@@ -132,13 +124,8 @@ void Diagram::startup()
         scrY2_->hide();
         knopf(QStringLiteral("ZoomY2"))->setEnabled(false);
     } catch (const ardanis::LaufzeitFehler& f) {
+        // The chart stays usable as far as it got.
         ladefehler_ = true;
-        QString wo;
-        ChartWerte w;
-        try {
-            LoadChartSettings(w, &wo);
-        } catch (...) {
-        }
         ardanis::Meldung m {QStringLiteral("Error ") + QString::number(f.nummer()) + QStringLiteral(": ") + wo,
                             QStringLiteral("Diagram Initialize"), ardanis::Symbol::Warnung, ardanis::Knoepfe::Ok};
         dienst().meldung(m, this);

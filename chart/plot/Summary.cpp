@@ -35,33 +35,7 @@ MinMax gespeichert(const double* w, std::size_t von, std::size_t bis)
     return m;
 }
 
-MinMax linear(const double* w, std::size_t von, std::size_t bis)
-{
-    MinMax m {kInf, -kInf};
-    for (std::size_t i = von; i < bis; ++i) {
-        const double y = w[i];
-        if (istLoch(y))
-            continue;
-        m.min = std::min(m.min, y);
-        m.max = std::max(m.max, y);
-    }
-    return m;
-}
 } // namespace
-
-void Summary::aufbauen(const double* werte, std::size_t n)
-{
-    n_ = n;
-    ebenen_.clear();
-    gesamt_ = {kInf, -kInf};
-    if (n == 0)
-        return;
-    std::vector<MinMax> e0((n + kBlock - 1) / kBlock);
-    for (std::size_t b = 0; b < e0.size(); ++b)
-        e0[b] = linear(werte, b * kBlock, std::min(n, (b + 1) * kBlock));
-    ebenen_.push_back(std::move(e0));
-    obereEbenen();
-}
 
 void Summary::kopieren(const double* quelle, double* ziel, std::size_t n)
 {

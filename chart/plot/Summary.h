@@ -32,8 +32,6 @@ public:
     static constexpr std::size_t kBlock = 64;
 
     Summary() = default;
-    // Builds the pyramid over values[0..n).
-    void aufbauen(const double* werte, std::size_t n);
     // Copies n values into ziel (anything that cannot be drawn becomes kLoch)
     // and builds the pyramid in the same pass.
     void kopieren(const double* quelle, double* ziel, std::size_t n);

@@ -22,7 +22,9 @@ TEST(Summary, RangesEqualAPlainPass)
     for (std::size_t i = 500; i < 700; ++i)
         y[i] = kLoch; // a run of holes
     Summary s;
-    s.aufbauen(y.data(), y.size());
+    std::vector<double> kopie(y.size());
+    s.kopieren(y.data(), kopie.data(), y.size());
+    EXPECT_EQ(kopie, y);
     std::uniform_int_distribution<std::size_t> index(0, y.size());
     for (int k = 0; k < 2000; ++k) {
         std::size_t a = index(zufall), b = index(zufall);
@@ -34,11 +36,11 @@ TEST(Summary, RangesEqualAPlainPass)
                 mn = std::min(mn, y[i]);
                 mx = std::max(mx, y[i]);
             }
-        const MinMax m = s.bereich(y.data(), a, b);
+        const MinMax m = s.bereich(kopie.data(), a, b);
         ASSERT_EQ(m.min, mn) << a << ".." << b;
         ASSERT_EQ(m.max, mx) << a << ".." << b;
     }
-    EXPECT_TRUE(s.bereich(y.data(), 550, 650).leer());
+    EXPECT_TRUE(s.bereich(kopie.data(), 550, 650).leer());
     // The summary costs less than a tenth of the values.
     EXPECT_LT(s.bytes(), y.size() * sizeof(double) / 10);
 }
