@@ -2,6 +2,7 @@
 #include "KOMNET_Deklarationen.h"
 #include "Programm.h"
 #include "TAVRO_Deklarationen.h"
+#include "frm_Diagramm.h"
 
 int main(int argc, char** argv)
 {
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
         ardanis::busAnbinden();
         ardanis::linkAnbinden();
         ardanis::datenfensterAnbinden();
+        ardanis::diagrammAnbinden();
     });
 }

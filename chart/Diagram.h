@@ -149,6 +149,9 @@ public:
     // The chart as it is shown, into any painter (image files, reports).
     void bildZeichnen(QPainter& p, const QRectF& ziel);
     QImage bild(QSize groesse);
+    // Writes the chart to a PNG, SVG or PDF file (by the extension) at the
+    // given size (empty: the size shown). False when it could not be written.
+    bool bildSchreiben(const QString& pfad, QSize groesse = {});
     const plot::Plot& plot() const { return plot_; }
     const CurveRecord& kurve(int g, int s) const { return kurven_[g == 2 ? 1 : 0][std::size_t(s - 1)]; }
     QString achsenEinheit(int g) const { return axisUnit_[g == 2 ? 1 : 0]; }

@@ -5,12 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QImage>
 #include <QLocale>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cstdio>
@@ -172,37 +167,7 @@ int plotBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
         chart.ToggleLegende();
     chart.ZoomAll();
 
-    const QRectF flaeche(QPointF(0, 0), QSizeF(groesse));
-    bool ok = false;
-    QSaveFile datei(dateien[1]);
-    if (datei.open(QIODevice::WriteOnly)) {
-        if (endung == u"png") {
-            ok = chart.bild(groesse).save(&datei, "PNG");
-        } else if (endung == u"svg") {
-            QSvgGenerator svg;
-            svg.setOutputDevice(&datei);
-            svg.setSize(groesse);
-            svg.setViewBox(flaeche);
-            QPainter p;
-            ok = p.begin(&svg);
-            if (ok) {
-                chart.bildZeichnen(p, flaeche);
-                ok = p.end();
-            }
-        } else {
-            QPdfWriter pdf(&datei);
-            pdf.setResolution(96);
-            pdf.setPageSize(QPageSize(QSizeF(groesse) * 25.4 / 96, QPageSize::Millimeter));
-            pdf.setPageMargins(QMarginsF());
-            QPainter p;
-            ok = p.begin(&pdf);
-            if (ok) {
-                chart.bildZeichnen(p, flaeche);
-                ok = p.end();
-            }
-        }
-        ok = ok && datei.commit();
-    }
+    const bool ok = chart.bildSchreiben(dateien[1], groesse);
     if (!ok)
         return fehler(QStringLiteral("cannot write ") + dateien[1]);
     return 0;

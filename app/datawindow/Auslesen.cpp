@@ -235,6 +235,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
                 // New data have no file yet: Save asks for one.
                 daten_.Filename.clear();
                 seiten_->setCurrentIndex(1);
+                DiagrammeAktualisieren();
             }
         } catch (const LaufzeitFehler& f) {
             meldungZeigen(fehlerMeldung(f.nummer()), titel, Symbol::Fehler, this);

@@ -401,8 +401,8 @@ void frm_TAVRO::menuesAnlegen()
 
     QMenu* diagramm = menu("mnu_Diagramm");
     eintrag(diagramm, "mnu_DNeuesDiagramm", [] {
-        if (anbindungen().datenquellenDialog)
-            anbindungen().datenquellenDialog();
+        if (!AusleseLaeuft && anbindungen().datenquellenDialog)
+            anbindungen().datenquellenDialog(true);
     });
 
     QMenu* konfig = menu("mnu_Konfiguration");
@@ -414,36 +414,14 @@ void frm_TAVRO::menuesAnlegen()
     });
 
     QMenu* fenster = menu("mnu_Fenster");
-    connect(fenster, &QMenu::aboutToShow, this, &frm_TAVRO::fensterlisteZeigen);
-    eintrag(fenster, "mnu_AAnordnenV", [this] { anordnen(true); });
-    eintrag(fenster, "mnu_AAnordnenH", [this] { anordnen(false); });
+    connect(fenster, &QMenu::aboutToShow, this, [this, fenster] { mdi_.fensterliste(fenster, 4); });
+    eintrag(fenster, "mnu_AAnordnenV", [this] { mdi_.anordnen(true); });
+    eintrag(fenster, "mnu_AAnordnenH", [this] { mdi_.anordnen(false); });
     eintrag(fenster, "mnu_AAnordnenC", [this] { mdi_.mdiBereich()->cascadeSubWindows(); });
     eintrag(fenster, "mnu_AAnordnenI", [this] { mdi_.symboleAnordnen(); });
 
     QMenu* info = menu("mnu_Info");
     eintrag(info, "mnu_InfoAnzeigen", [this] { mdi_.info(); });
-}
-
-void frm_TAVRO::fensterlisteZeigen()
-{
-    // The arrange commands, then one entry per open child window.
-    QMenu* menu = menues_[4];
-    const QList<QAction*> alle = menu->actions();
-    for (int i = 4; i < alle.size(); ++i) {
-        menu->removeAction(alle[i]);
-        delete alle[i];
-    }
-    const QList<QMdiSubWindow*> fenster = mdi_.mdiBereich()->subWindowList();
-    if (fenster.isEmpty())
-        return;
-    menu->addSeparator();
-    for (int i = 0; i < fenster.size(); ++i) {
-        QMdiSubWindow* w = fenster[i];
-        QAction* a = menu->addAction(QStringLiteral("&%1 ").arg(i + 1) + QString(w->windowTitle()).replace(u'&', QStringLiteral("&&")));
-        a->setCheckable(true);
-        a->setChecked(w == mdi_.mdiBereich()->activeSubWindow());
-        connect(a, &QAction::triggered, this, [this, w] { mdi_.mdiBereich()->setActiveSubWindow(w); });
-    }
 }
 
 QString frm_TAVRO::MyName() const
@@ -460,26 +438,6 @@ QString frm_TAVRO::DatenAnzeigebereich() const
     const GeraeteKanal& g = daten_.geraeteKanaele.front();
     return LadeText(951) + QStringLiteral(": ") + l.toString(g.AnzeigeMin, 'g', 15) + QStringLiteral(" ... ")
          + l.toString(g.AnzeigeMax, 'g', 15) + u' ' + daten_.datenKanaele.front().Einheit;
-}
-
-void frm_TAVRO::anordnen(bool nebeneinander)
-{
-    QMdiArea* bereich = mdi_.mdiBereich();
-    QList<QMdiSubWindow*> fenster;
-    for (QMdiSubWindow* w : bereich->subWindowList())
-        if (!w->isMinimized() && w->isVisible())
-            fenster << w;
-    if (fenster.isEmpty())
-        return;
-    const QRect r = bereich->viewport()->rect();
-    const int n = int(fenster.size());
-    for (int i = 0; i < n; ++i) {
-        fenster[i]->showNormal();
-        if (nebeneinander)
-            fenster[i]->setGeometry(r.width() * i / n, 0, r.width() / n, r.height());
-        else
-            fenster[i]->setGeometry(0, r.height() * i / n, r.width(), r.height() / n);
-    }
 }
 
 void frm_TAVRO::Beschriftungen()
@@ -934,6 +892,7 @@ void frm_TAVRO::verwerfen()
     if (geschlossen_)
         return;
     geschlossen_ = true;
+    kurvenAusDiagrammenEntfernen();
     mdi_.KRV_Aktiv = 0;
     mdi_.DatenFensterGeschlossen(slot_);
     mdi_.toolbarKnopf(14)->setEnabled(true);

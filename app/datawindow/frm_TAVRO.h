@@ -74,6 +74,12 @@ public:
     bool TAVRO_Recording() const override { return zustand_.TAVRO_Recording; }
     int32_t Datensaetze() const override { return daten_.Datensaetze; }
 
+    // Diagrams: the curves offered, one curve handed to a diagram window,
+    // new data to every diagram after a readout, curves removed on closing.
+    QStringList diagrammKurven() const override;
+    void ZeigeDiagramm(int16_t index, int16_t kurve) override;
+    void DiagrammeAktualisieren();
+
     // Reads a file into the data set; false when nothing was read. A read
     // error other than an unknown format throws LaufzeitFehler.
     bool DateiLesen(const QString& pfad);
@@ -171,9 +177,10 @@ private:
     int16_t auslesenAbbrechen(int fehlerNummer);
     // Copies the receiver's progress into the recording state.
     void empfangUebernehmen();
-    void anordnen(bool nebeneinander);
-    void fensterlisteZeigen();
     void vorlageAendernGeklickt();
+    void kurvenAusDiagrammenEntfernen();
+    // The time stamps as the charts share them (made once per data set).
+    std::shared_ptr<const std::vector<double>> diagrammZeiten();
 
     MDI& mdi_;
     int16_t slot_;
@@ -184,6 +191,7 @@ private:
     QLabel* zustand2_ = nullptr;
     QLabel* aufnahmeLabels_[3] = {}; // records, first, last
     bool geschlossen_ = false;
+    std::shared_ptr<const std::vector<double>> diagrammZeiten_;
     QString tempPfad_;
     std::unique_ptr<QFile> tempDatei_;
     std::unique_ptr<AufnahmeEmpfaenger> empfaenger_;

@@ -1,5 +1,7 @@
 #include "FensterTabellen.h"
 
+#include <algorithm>
+
 #include "Global.h"
 
 namespace ardanis {
@@ -36,6 +38,14 @@ int16_t FensterTabellen::FreiesDiagrammFenster()
     DiagrammFenster.push_back(nullptr);
     DiagrammFensterFrei.push_back(FALSCH);
     return int16_t(DiagrammFenster.size() - 1);
+}
+
+int16_t FensterTabellen::naechstesDiagrammFenster() const
+{
+    for (std::size_t i = 1; i < DiagrammFensterFrei.size(); ++i)
+        if (DiagrammFensterFrei[i])
+            return int16_t(i);
+    return int16_t(std::max<std::size_t>(DiagrammFenster.size(), 1));
 }
 
 bool FensterTabellen::datenSlotBelegt(int slot) const

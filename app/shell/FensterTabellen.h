@@ -27,6 +27,8 @@ public:
     // A slot now marked in use: the lowest free one, else a new last one.
     int16_t FreiesDatenFenster();
     int16_t FreiesDiagrammFenster();
+    // The slot FreiesDiagrammFenster would take, without taking it.
+    int16_t naechstesDiagrammFenster() const;
 
     // True while any slot of either table is in use.
     bool FensterOffen() const;

@@ -11,6 +11,10 @@ class QMenu;
 class QMdiSubWindow;
 class QWidget;
 
+namespace tavrochart {
+class Diagram;
+}
+
 namespace ardanis {
 
 class KindFenster {
@@ -47,12 +51,25 @@ public:
     // Sends the stop command on the fast link; -1 when it went out, else 0.
     virtual int16_t TAVRO_Stoppen() { return 0; }
     virtual int32_t Datensaetze() const = 0;
+    // Curves a diagram can take from this window, one text ("kind [unit]")
+    // each; a fast recording offers its recorded channel only.
+    virtual QStringList diagrammKurven() const { return {}; }
+    // Hands curve `kurve` (from 1) to the chart of diagram window `index`.
+    virtual void ZeigeDiagramm(int16_t index, int16_t kurve)
+    {
+        (void)index;
+        (void)kurve;
+    }
 };
 
 class DiagrammFensterIf : public KindFenster {
 public:
     // Title of the chart shown in the window.
     virtual void setDiagrammTitel(const QString& titel) = 0;
+    // The chart control that fills the window.
+    virtual tavrochart::Diagram* Diagram1() = 0;
+    // Closes the window without a question (its last curve is gone).
+    virtual void schliessenOhneFrage() { schliessen(); }
 };
 
 } // namespace ardanis

@@ -683,8 +683,9 @@ void MDI::toolbarKlick(const QString& name)
         if (anbindungen().aufnahmeDialog)
             anbindungen().aufnahmeDialog();
     } else if (name == QStringLiteral("diagram")) {
-        if (anbindungen().datenquellenDialog)
-            anbindungen().datenquellenDialog();
+        // From the toolbar without blocking the other windows.
+        if (!AusleseLaeuft && anbindungen().datenquellenDialog)
+            anbindungen().datenquellenDialog(false);
     } else if (name == QStringLiteral("interface")) {
         schnittstelle();
     } else if (name == QStringLiteral("info")) {
@@ -745,6 +746,45 @@ QList<QPoint> symbolPositionen(int anzahl, QSize bereich, QSize symbol)
     for (int i = 0; i < anzahl; ++i)
         p << QPoint((i % proZeile) * symbol.width(), bereich.height() - (i / proZeile + 1) * symbol.height());
     return p;
+}
+
+void MDI::anordnen(bool nebeneinander)
+{
+    QList<QMdiSubWindow*> fenster;
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (!w->isMinimized() && w->isVisible())
+            fenster << w;
+    if (fenster.isEmpty())
+        return;
+    const QRect r = mdi_->viewport()->rect();
+    const int n = int(fenster.size());
+    for (int i = 0; i < n; ++i) {
+        fenster[i]->showNormal();
+        if (nebeneinander)
+            fenster[i]->setGeometry(r.width() * i / n, 0, r.width() / n, r.height());
+        else
+            fenster[i]->setGeometry(0, r.height() * i / n, r.width(), r.height() / n);
+    }
+}
+
+void MDI::fensterliste(QMenu* menu, int feste)
+{
+    const QList<QAction*> alle = menu->actions();
+    for (int i = feste; i < alle.size(); ++i) {
+        menu->removeAction(alle[i]);
+        delete alle[i];
+    }
+    const QList<QMdiSubWindow*> fenster = mdi_->subWindowList();
+    if (fenster.isEmpty())
+        return;
+    menu->addSeparator();
+    for (int i = 0; i < fenster.size(); ++i) {
+        QMdiSubWindow* w = fenster[i];
+        QAction* a = menu->addAction(QStringLiteral("&%1 ").arg(i + 1) + QString(w->windowTitle()).replace(u'&', QStringLiteral("&&")));
+        a->setCheckable(true);
+        a->setChecked(w == mdi_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
+    }
 }
 
 void MDI::symboleAnordnen()

@@ -100,6 +100,11 @@ public:
     // Window > Arrange Icons: the minimised child windows in rows along the
     // bottom of the MDI area.
     void symboleAnordnen();
+    // Window > Tile vertical (side by side) or horizontal.
+    void anordnen(bool nebeneinander);
+    // A child's Window menu: keeps its first `feste` entries and lists the
+    // open child windows after them.
+    void fensterliste(QMenu* menu, int feste);
     void beenden();
 
 protected:

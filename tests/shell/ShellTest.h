@@ -123,6 +123,7 @@ public:
         return true;
     }
     void setDiagrammTitel(const QString& t) override { titel = t; }
+    tavrochart::Diagram* Diagram1() override { return nullptr; }
 
     QString titel;
     QStringList letzteDateien;

@@ -1,7 +1,7 @@
 #pragma once
 // The running program for GUI tests: a user who has chosen English and COM2,
 // with the bus library and the data windows registered, the main window
-// started. Header-only, for tests that link the data windows.
+// started. Header-only, for tests that link the data and diagram windows.
 
 #include "Anbindungen.h"
 #include "Global.h"
@@ -10,6 +10,7 @@
 #include "KOMNET_Deklarationen.h"
 #include "MDI.h"
 #include "TestUmgebung.h"
+#include "frm_Diagramm.h"
 
 #include <memory>
 
@@ -28,6 +29,7 @@ inline std::unique_ptr<MDI> programmStarten()
     anbindungen() = Anbindungen{};
     busAnbinden();
     datenfensterAnbinden();
+    diagrammAnbinden();
     IniStore s(kProduktname);
     s.write("International", "Language", "ENG");
     s.write("Interface", "Port", "2");
