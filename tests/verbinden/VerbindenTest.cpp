@@ -1,4 +1,5 @@
 #include "Anbindungen.h"
+#include "Diagram.h"
 #include "ProgrammUmgebung.h"
 #include "Datum.h"
 #include "Global.h"
@@ -899,4 +900,33 @@ TEST_F(AufnahmeTest, AnAdapterLostWhileItsSaveQuestionIsOpenIsLeftOutWithoutACra
     for (const Gezeigt& g : prompts.meldungen())
         EXPECT_FALSE(g.text.startsWith("Fehler beim Starten")) << g.text.toStdString();
     EXPECT_FALSE(AusleseLaeuft);
+}
+
+TEST_F(AufnahmeTest, ADiagramOfARecordingIsRefreshedByTheNextReadout)
+{
+    starten();
+    EXPECT_EQ(aufnahmeStarten(f, 100, 0, 1 << 4, 1), WAHR);
+    ASSERT_EQ(f->datensatz().Datensaetze, 10);
+    prompts.beiDialog("frm_DiagrammOeffnen", [](QDialog& dlg) {
+        dlg.findChild<QPushButton*>("btn_Ok")->click();
+        return dlg.result();
+    });
+    f->aktion("mnu_DNeuesDiagramm")->trigger();
+    auto& t = mdi->tabellen();
+    ASSERT_TRUE(t.diagrammSlotBelegt(1));
+    tavrochart::Diagram* chart = t.DiagrammFenster[1]->Diagram1();
+    ASSERT_EQ(chart->NumSeries(1).value(), 4);
+    EXPECT_EQ(chart->plot().gruppe(1).kurven[0]->size(), 10u);
+    EXPECT_EQ(chart->plot().gruppe(1).kurven[2]->y()[5], muster(5, 2));
+
+    // The second readout reaches the open diagram: every curve, new times.
+    EXPECT_EQ(aufnahmeStarten(f, 100, 0, 1 << 4, 2), WAHR);
+    ASSERT_EQ(f->datensatz().Datensaetze, 20);
+    for (int s = 0; s < 4; ++s) {
+        const auto& k = *chart->plot().gruppe(1).kurven[std::size_t(s)];
+        ASSERT_EQ(k.size(), 20u);
+        EXPECT_EQ(k.y()[19], muster(19, s));
+        EXPECT_EQ(k.x()[19], f->datensatz().Zeit[19]);
+    }
+    EXPECT_DOUBLE_EQ(chart->AnsichtTmax().value(), f->datensatz().Zeit[19]);
 }

@@ -1,0 +1,288 @@
+// Diagram windows with the running program: the data-source dialog, curves
+// from data windows, menus mirroring the chart, slots, closing.
+
+#include "Anbindungen.h"
+#include "Diagram.h"
+#include "Kurven.h"
+#include "MDI.h"
+#include "ProgrammUmgebung.h"
+#include "ScriptedPrompts.h"
+#include "UmdDatei.h"
+#include "frm_Diagramm.h"
+#include "frm_DiagrammOeffnen.h"
+#include "frm_TAVRO.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QImage>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ardanis;
+using namespace ardanis::test;
+
+namespace {
+
+Datensatz daten(int32_t n, int kanaele, int32_t zyklus = 10, double start = 46000.0)
+{
+    Datensatz d;
+    d.FileTimebase = 3;
+    d.Zyklisch = true;
+    d.pDaten_Zykluszeit = zyklus;
+    d.pDaten_SZ_Startzeit = start;
+    for (int c = 0; c < kanaele; ++c) {
+        d.geraeteKanaele.push_back({21, 40 + c, 1, 0, 2000, {}, {}});
+        d.datenKanaele.push_back({21, {}, QStringLiteral("K%1").arg(c + 1), {}});
+    }
+    d.Datensaetze = n;
+    d.Zeit.resize(std::size_t(n));
+    d.Werte.assign(std::size_t(kanaele), Werteliste(std::size_t(n)));
+    for (int32_t i = 0; i < n; ++i) {
+        d.Zeit[std::size_t(i)] = start + i * zyklus / 86400000.0;
+        for (int c = 0; c < kanaele; ++c)
+            d.Werte[std::size_t(c)][std::size_t(i)] = 1000 + i + c;
+    }
+    return d;
+}
+
+class DiagrammTest : public ::testing::Test {
+protected:
+    void SetUp() override { mdi = programmStarten(); }
+    void TearDown() override
+    {
+        mdi.reset();
+        anbindungen() = Anbindungen {};
+    }
+
+    int16_t oeffnen(const char* name, const Datensatz& d)
+    {
+        const QString pfad = ordner.filePath(QString::fromLatin1(name));
+        EXPECT_EQ(umdSchreiben(pfad, d, QString(), UmdOptionen {}), 0);
+        EXPECT_EQ(anbindungen().dateiOeffnen ? (anbindungen().dateiOeffnen(pfad), 0) : 1, 0);
+        return int16_t(mdi->tabellen().letzterDatenSlot());
+    }
+    frm_TAVRO* datenfenster(int slot) { return dynamic_cast<frm_TAVRO*>(mdi->tabellen().DatenFenster[std::size_t(slot)]); }
+    frm_Diagramm* diagramm(int slot)
+    {
+        const auto& t = mdi->tabellen();
+        if (!t.diagrammSlotBelegt(slot))
+            return nullptr;
+        return dynamic_cast<frm_Diagramm*>(t.DiagrammFenster[std::size_t(slot)]);
+    }
+    // Runs the data-source dialog modally with `wahl` changing it before OK.
+    void quellenDialog(std::function<void(frm_DiagrammOeffnen&)> wahl = {}, bool neu = true, int16_t index = 0)
+    {
+        prompts.beiDialog("frm_DiagrammOeffnen", [wahl](QDialog& dlg) {
+            auto& f = static_cast<frm_DiagrammOeffnen&>(dlg);
+            if (wahl)
+                wahl(f);
+            if (f.ok()->isEnabled())
+                f.ok()->click();
+            else
+                f.reject();
+            return f.result();
+        });
+        frm_DiagrammOeffnen::zeigen(*mdi, neu, index, true);
+        QCoreApplication::processEvents();
+    }
+
+    ScriptedPrompts prompts;
+    std::unique_ptr<MDI> mdi;
+    QTemporaryDir ordner;
+};
+
+} // namespace
+
+TEST_F(DiagrammTest, ThreeWindowsGiveOneDiagramOfSixCurves)
+{
+    oeffnen("a.umd", daten(100, 2));
+    oeffnen("b.umd", daten(100, 2, 10, 46001.0));
+    oeffnen("c.umd", daten(100, 2, 10, 46002.0));
+    int quellen = 0, kaesten = 0;
+    quellenDialog([&](frm_DiagrammOeffnen& f) {
+        EXPECT_EQ(f.windowTitle(), "Create New Diagram");
+        EXPECT_EQ(f.name()->text(), "Diagram 1");
+        EXPECT_TRUE(f.name()->isEnabled());
+        quellen = f.kurven()->Loggercount();
+        for (int16_t k = 1; k <= quellen; ++k)
+            for (int16_t j = 1; j <= f.kurven()->Kurvencount(k); ++j)
+                kaesten += f.kurven()->Item(k, j);
+        EXPECT_EQ(f.kurven()->KurvenName(1, 2), "K2 [hPa]");
+    });
+    EXPECT_EQ(quellen, 3);
+    EXPECT_EQ(kaesten, 6);
+    frm_Diagramm* d = diagramm(1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->unterfenster()->windowTitle(), "Diagram 1");
+    EXPECT_EQ(d->MyName(), "Diagram 1");
+    EXPECT_EQ(d->NumSeries(1).value(), 6);
+    EXPECT_EQ(d->QuellModul(1, 3).value(), 2);
+    EXPECT_EQ(d->QuellKanal(1, 4).value(), 2);
+    EXPECT_EQ(d->P_Datensaetze(), 1);
+    EXPECT_TRUE(d->DatenKommentar().isEmpty());
+    // Zoom all: the whole time range of the three files.
+    EXPECT_DOUBLE_EQ(d->Tmin().value(), 46000.0);
+    EXPECT_FALSE(d->Zoomed(1));
+    EXPECT_FALSE(d->Diagram1()->IsBatched());
+}
+
+TEST_F(DiagrammTest, NothingCheckedOrNoDataCreatesNoWindowAndAnEmptyNameGivesAnEmptyTitle)
+{
+    quellenDialog([](frm_DiagrammOeffnen& f) { EXPECT_FALSE(f.ok()->isEnabled()); });
+    EXPECT_EQ(mdi->mdiBereich()->subWindowList().size(), 0);
+    oeffnen("a.umd", daten(10, 2));
+    quellenDialog([](frm_DiagrammOeffnen& f) { f.kurven()->keine()->click(); });
+    EXPECT_EQ(diagramm(1), nullptr);
+    quellenDialog([](frm_DiagrammOeffnen& f) { f.name()->clear(); });
+    ASSERT_NE(diagramm(1), nullptr);
+    EXPECT_EQ(diagramm(1)->MyName(), "");
+}
+
+TEST_F(DiagrammTest, ValuesAboveTheLimitAreGapsAndSymbolsStartOff)
+{
+    // Saved settings with symbols on: a new diagram still starts without them.
+    IniStore(QStringLiteral("tavrochart")).write("Buttons", "Symbols", "-1");
+    Datensatz d = daten(10, 1);
+    d.Werte[0][4] = 25000;
+    d.Werte[0][5] = 19999;
+    oeffnen("a.umd", d);
+    quellenDialog();
+    frm_Diagramm* w = diagramm(1);
+    ASSERT_NE(w, nullptr);
+    const auto& kurve = *w->Diagram1()->plot().gruppe(1).kurven[0];
+    EXPECT_EQ(kurve.y()[4], 1e308);
+    EXPECT_EQ(kurve.y()[5], 19999);
+    EXPECT_FALSE(w->Diagram1()->IsShowingSymbols());
+    EXPECT_FALSE(w->aktion("mnu_DSymbole")->isChecked());
+    // The file's time base: the cursor shows milliseconds.
+    EXPECT_EQ(w->Diagram1()->Timebase(), 3);
+}
+
+TEST_F(DiagrammTest, AFastRecordingOffersItsRecordedChannelOnly)
+{
+    Datensatz d = daten(50, 4, 1);
+    for (int c : {0, 1, 3})
+        for (int i = 0; i < 50; ++i)
+            d.Werte[std::size_t(c)][std::size_t(i)] = kFehlwert;
+    oeffnen("schnell.umd", d);
+    QStringList namen;
+    quellenDialog([&](frm_DiagrammOeffnen& f) { namen << f.kurven()->KurvenName(1, 1) << f.kurven()->KurvenName(1, 2); });
+    EXPECT_EQ(namen, QStringList({"K3 [hPa]", ""}));
+    frm_Diagramm* w = diagramm(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->QuellKanal(1, 1).value(), 3);
+    // Curve number 2 of a fast recording adds nothing.
+    datenfenster(1)->ZeigeDiagramm(1, 2);
+    EXPECT_EQ(w->NumSeries(1).value(), 1);
+}
+
+TEST_F(DiagrammTest, ClosingADataWindowTakesItsCurvesAndAnEmptyDiagramCloses)
+{
+    oeffnen("a.umd", daten(10, 1));
+    oeffnen("b.umd", daten(10, 1, 10, 46001.0));
+    quellenDialog(); // diagram 1: both windows
+    quellenDialog([](frm_DiagrammOeffnen& f) { f.kurven()->setItem(2, 1, false); }); // diagram 2: a.umd only
+    ASSERT_NE(diagramm(1), nullptr);
+    ASSERT_NE(diagramm(2), nullptr);
+    EXPECT_EQ(diagramm(2)->unterfenster()->windowTitle(), "Diagram 2");
+    datenfenster(1)->schliessen();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(diagramm(2), nullptr);
+    ASSERT_NE(diagramm(1), nullptr);
+    EXPECT_EQ(diagramm(1)->NumSeries(1).value(), 1);
+    EXPECT_EQ(diagramm(1)->QuellModul(1, 1).value(), 2);
+    // A new diagram takes the lowest free slot.
+    quellenDialog();
+    ASSERT_NE(diagramm(2), nullptr);
+    EXPECT_EQ(diagramm(2)->unterfenster()->windowTitle(), "Diagram 2");
+}
+
+TEST_F(DiagrammTest, TwoWindowsOfTheSameCaptionFeedFromTheFirst)
+{
+    const int16_t a = oeffnen("a.umd", daten(10, 1));
+    oeffnen("b.umd", daten(10, 1, 10, 46001.0));
+    // Both windows carry the same caption.
+    datenfenster(2)->unterfenster()->setWindowTitle(datenfenster(a)->unterfenster()->windowTitle());
+    quellenDialog();
+    frm_Diagramm* w = diagramm(1);
+    ASSERT_NE(w, nullptr);
+    // The second source's curve is the first window's channel again: refused as shown.
+    EXPECT_EQ(w->NumSeries(1).value(), 1);
+    EXPECT_EQ(w->QuellModul(1, 1).value(), a);
+    ASSERT_FALSE(prompts.meldungen().isEmpty());
+    EXPECT_TRUE(prompts.meldungen().last().text.startsWith("Curve is already displayed: "));
+}
+
+TEST_F(DiagrammTest, AddSeriesToAnExistingDiagramAndMenusFollowTheChart)
+{
+    oeffnen("a.umd", daten(10, 2));
+    quellenDialog([](frm_DiagrammOeffnen& f) { f.kurven()->setItem(1, 2, false); });
+    frm_Diagramm* w = diagramm(1);
+    ASSERT_NE(w, nullptr);
+    // The chart's add button opens the dialog for this window.
+    prompts.beiDialog("frm_DiagrammOeffnen", [](QDialog& dlg) {
+        auto& f = static_cast<frm_DiagrammOeffnen&>(dlg);
+        EXPECT_EQ(f.windowTitle(), "Add Series To Diagram");
+        EXPECT_FALSE(f.name()->isEnabled());
+        EXPECT_EQ(f.name()->text(), "Diagram 1");
+        f.kurven()->setItem(1, 1, false);
+        f.ok()->click();
+        return f.result();
+    });
+    w->Diagram1()->knopf("Add")->trigger();
+    EXPECT_EQ(w->NumSeries(1).value(), 2);
+    EXPECT_EQ(diagramm(2), nullptr);
+    // Chart switches show in the menu.
+    w->Diagram1()->ToggleCursor();
+    EXPECT_TRUE(w->aktion("mnu_DCursor")->isChecked());
+    w->aktion("mnu_DLegende")->trigger();
+    EXPECT_TRUE(w->Diagram1()->IsShowingLegend());
+    EXPECT_TRUE(w->aktion("mnu_DLegende")->isChecked());
+    w->aktion("mnu_DToolbar")->trigger();
+    EXPECT_FALSE(w->Diagram1()->ShowToolbar());
+    w->CheckMenues();
+    EXPECT_FALSE(w->aktion("mnu_DLabelsLoeschen")->isVisible());
+    w->Diagram1()->LabelAdd(1, 1, 2, "x");
+    w->CheckMenues();
+    EXPECT_TRUE(w->aktion("mnu_DLabelsLoeschen")->isVisible());
+    // Removing every curve through the menu closes the window.
+    prompts.antworte(Antwort::Ok);
+    prompts.beiDialog("frm_DiagrammLoeschen", [](QDialog& dlg) {
+        for (QListWidget* l : dlg.findChildren<QListWidget*>())
+            for (int i = 0; i < l->count(); ++i)
+                l->item(i)->setSelected(true);
+        dlg.findChild<QPushButton*>("btn_Ok")->click();
+        return dlg.result();
+    });
+    w->aktion("mnu_DKurveLoeschen")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(diagramm(1), nullptr);
+}
+
+TEST_F(DiagrammTest, SavePictureWritesTheChartByTheChosenType)
+{
+    oeffnen("a.umd", daten(100, 2));
+    quellenDialog();
+    frm_Diagramm* w = diagramm(1);
+    ASSERT_NE(w, nullptr);
+    const QString png = ordner.filePath("bild.png");
+    prompts.antworteText(png);
+    w->aktion("mnu_DBildSpeichern")->trigger();
+    EXPECT_EQ(prompts.gezeigt().last().datei.filter, "PNG picture|*.png|SVG drawing|*.svg|PDF document|*.pdf");
+    EXPECT_FALSE(QImage(png).isNull());
+    prompts.antworteText(ordner.filePath("bild"));
+    w->aktion("mnu_DBildSpeichern")->trigger();
+    EXPECT_TRUE(QFile::exists(ordner.filePath("bild.png")));
+    prompts.antworteText(ordner.filePath("kein/ordner/x.svg"));
+    w->aktion("mnu_DBildSpeichern")->trigger();
+    ASSERT_FALSE(prompts.meldungen().isEmpty());
+    EXPECT_TRUE(prompts.meldungen().last().text.startsWith("The picture could not be written: "));
+}
