@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QMenu>
 #include <QImage>
 #include <QFile>
 #include <QMdiArea>
@@ -285,4 +287,31 @@ TEST_F(DiagrammTest, SavePictureWritesTheChartByTheChosenType)
     w->aktion("mnu_DBildSpeichern")->trigger();
     ASSERT_FALSE(prompts.meldungen().isEmpty());
     EXPECT_TRUE(prompts.meldungen().last().text.startsWith("The picture could not be written: "));
+}
+
+TEST_F(DiagrammTest, NoTwoItemsOfADiagramMenuShareTheirAcceleratorInAnyLanguage)
+{
+    oeffnen("a.umd", daten(10, 1));
+    for (int16_t basis : {1000, 2000, 3000, 4000}) {
+        SprachOffset = basis;
+        quellenDialog();
+        const int slot = mdi->tabellen().letzterDiagrammSlot();
+        frm_Diagramm* w = diagramm(slot);
+        ASSERT_NE(w, nullptr);
+        for (QMenu* m : w->menues()) {
+            QMap<QChar, QString> belegt;
+            for (QAction* a : m->actions()) {
+                const QString t = a->text();
+                const qsizetype i = t.indexOf(u'&');
+                if (a->isSeparator() || i < 0 || i + 1 >= t.size() || t[i + 1] == u'&' || t[i + 1].isDigit())
+                    continue;
+                const QChar c = t[i + 1].toLower();
+                EXPECT_FALSE(belegt.contains(c)) << basis << ": " << t.toStdString() << " / " << belegt.value(c).toStdString();
+                belegt.insert(c, t);
+            }
+        }
+        w->schliessen();
+        QCoreApplication::processEvents();
+    }
+    SprachOffset = 2000;
 }
