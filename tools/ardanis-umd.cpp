@@ -7,6 +7,7 @@
 //                      [--eol none|cr|lf|crlf] [--date text|number]
 //                      [--lang de|en|cs|es] FILE OUT
 //   ardanis-umd plot [--channels LIST] [--size WxH] [--lang de|en|cs|es] FILE OUT
+//   ardanis-umd report [options] FILE OUT.pdf   (see Bericht.cpp)
 
 #include "Datum.h"
 #include "Global.h"
@@ -15,6 +16,7 @@
 #include "TextExport.h"
 #include "Texte.h"
 #include "UmdDatei.h"
+#include "Bericht.h"
 #include "Zeichnen.h"
 
 #include <QCoreApplication>
@@ -47,6 +49,9 @@ int nutzung(bool gefragt = false)
                "                          [--eol none|cr|lf|crlf] [--date text|number]\n"
                "                          [--lang de|en|cs|es] FILE OUT\n"
                "       ardanis-umd plot [--channels LIST] [--size WxH] [--lang de|en|cs|es] FILE OUT.png|.svg|.pdf\n"
+               "       ardanis-umd report [--from DATE] [--to DATE] [--comment] [--path] [--printdate]\n"
+               "                          [--header PIC] [--footer PIC] [--landscape] [--margins T,B,L,R]\n"
+               "                          [--lang de|en|cs|es] [--diagram [--channels LIST]] FILE OUT.pdf\n"
                "       ardanis-umd --help\n",
                gefragt ? stdout : stderr);
     return gefragt ? 0 : 2;
@@ -171,6 +176,17 @@ bool csv(const Datensatz& d, const QString& ziel)
     return f.flush() && (ziel.isEmpty() || datei.commit());
 }
 
+// Text of a special value: only the whole codes 100000000..100000019 have
+// one; anything else from a damaged file gets the text for an unknown code.
+QString sonderText(double v)
+{
+    const double rest = v - 100000000.0;
+    const int32_t index = rest >= 0 && rest < 20 && rest == std::floor(rest) ? int32_t(rest) : -1;
+    std::string t;
+    bus::sonderwertText(index, busSprache(), t);
+    return QString::fromStdString(t);
+}
+
 int exportieren(const Datensatz& d, const QString& quelle, const QString& ziel, const ExportOptionen& o, CodePage cp)
 {
     ExportKontext k;
@@ -179,15 +195,7 @@ int exportieren(const Datensatz& d, const QString& quelle, const QString& ziel, 
     // The caption the program shows for this file.
     k.fensterTitel = PfadKuerzen(QFileInfo(quelle).absoluteFilePath(), 100);
     k.codePage = cp;
-    k.sonderText = [](double v) {
-        // Only the whole codes 100000000..100000019 have a text; anything
-        // else from a damaged file gets the text for an unknown code.
-        const double rest = v - 100000000.0;
-        const int32_t index = rest >= 0 && rest < 20 && rest == std::floor(rest) ? int32_t(rest) : -1;
-        std::string t;
-        bus::sonderwertText(index, busSprache(), t);
-        return QString::fromStdString(t);
-    };
+    k.sonderText = sonderText;
     QSaveFile f(ziel);
     if (!f.open(QIODevice::WriteOnly))
         return 1;
@@ -200,6 +208,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::string_view(argv[1]) == "plot")
         return plotBefehl(argc, argv, &optionen);
+    if (argc > 1 && std::string_view(argv[1]) == "report")
+        return reportBefehl(argc, argv, &optionen, &sonderText);
     QCoreApplication app(argc, argv);
     QStringList a = app.arguments().mid(1);
     if (a.isEmpty())

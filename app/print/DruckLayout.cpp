@@ -1,0 +1,103 @@
+#include "DruckLayout.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace ardanis {
+
+QStringList Umbrechen(const QString& text, double breite, const TextBreite& textBreite)
+{
+    QStringList zeilen;
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(u'\n', u'\r');
+    for (QString rest : t.split(u'\r')) {
+        if (textBreite(rest) < breite) {
+            zeilen << rest;
+            continue;
+        }
+        while (!rest.isEmpty()) {
+            if (textBreite(rest) <= breite) {
+                zeilen << rest;
+                break;
+            }
+            // The most leading characters that fit, at least one.
+            qsizetype lo = 1, hi = rest.size();
+            while (lo < hi) {
+                const qsizetype mitte = (lo + hi + 1) / 2;
+                if (textBreite(rest.left(mitte)) <= breite)
+                    lo = mitte;
+                else
+                    hi = mitte - 1;
+            }
+            const qsizetype m = lo;
+            qsizetype k = 0;
+            for (qsizetype i = m; i >= 1 && k == 0; --i) {
+                const QChar c = rest[i - 1];
+                if (c == u' ' || c == u'-' || c == u',' || c == u';' || c == u'.')
+                    k = i;
+            }
+            const qsizetype n = k > 0 ? k : m;
+            zeilen << rest.left(n);
+            rest = rest.mid(n);
+        }
+    }
+    return zeilen;
+}
+
+std::vector<TabellenBlock> tabellenPlan(int32_t start, int32_t stop, const TabellenRahmen& r,
+                                        const std::function<std::vector<double>(int32_t, int32_t)>& spaltenBreiten)
+{
+    std::vector<TabellenBlock> plan;
+    const int32_t zeilen = std::max(1, r.zeilenProBlock - 2);
+    int seite = 1;
+    double x0 = r.randLinks;
+    int32_t naechster = start;
+    // An empty range still prints its heads once.
+    do {
+        TabellenBlock b;
+        b.von = naechster;
+        b.bis = std::min(stop, naechster + zeilen - 1);
+        b.breiten = spaltenBreiten(b.von, b.bis);
+        for (double w : b.breiten)
+            b.gesamt += 2 + w;
+        if (x0 + b.gesamt + 6 > r.druckbreite && x0 > r.randLinks) {
+            ++seite;
+            x0 = r.randLinks;
+            continue; // the same records on the next page
+        }
+        b.seite = seite;
+        b.x0 = x0;
+        plan.push_back(b);
+        x0 += b.gesamt + 2;
+        naechster = b.bis + 1;
+    } while (naechster <= stop);
+    return plan;
+}
+
+TabellenBereich tabellenBereich(const double* zeiten, int32_t n, double start, double stop)
+{
+    TabellenBereich b;
+    b.start = n;
+    for (int32_t i = 1; i <= n; ++i)
+        if (zeiten[i - 1] >= start) {
+            b.start = i;
+            break;
+        }
+    b.stop = b.start - 1;
+    for (int32_t i = b.start; i <= n && zeiten[i - 1] <= stop; ++i)
+        b.stop = i;
+    return b;
+}
+
+int randPruefung(double oben, double unten, double links, double rechts, double seitenBreite, double seitenHoehe)
+{
+    // Summed in single precision, as the margins' texts are read.
+    if (float(links) + float(rechts) >= float(seitenBreite) - 10)
+        return 712;
+    if (float(oben) + float(unten) >= float(seitenHoehe) - 10)
+        return 712;
+    return 0;
+}
+
+} // namespace ardanis

@@ -1,0 +1,184 @@
+// Reports of a data file printed to PDF by ardanis-umd report, read back
+// with pdftotext: texts, positions, pages, and the refusals.
+
+#include "Datum.h"
+#include "TestUmgebung.h"
+#include "UmdDatei.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace ardanis;
+
+namespace {
+
+struct Lauf {
+    int code = -1;
+    QByteArray fehler;
+};
+
+Lauf report(const QStringList& argumente)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/ardanis-umd", QStringList {"report"} + argumente);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, p.readAllStandardError()};
+}
+
+// Words of a PDF page with their left edge and top (points).
+struct Wort {
+    QString text;
+    double x, y;
+};
+QList<Wort> woerter(const QString& pdf, int seite)
+{
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", QString::number(seite), "-l", QString::number(seite), pdf, "-"});
+    p.waitForFinished(30000);
+    QList<Wort> w;
+    const QRegularExpression re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+    for (auto m = re.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
+        const auto t = m.next();
+        w.append({t.captured(3), t.captured(1).toDouble(), t.captured(2).toDouble()});
+    }
+    return w;
+}
+int seiten(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished(30000);
+    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+bool enthaelt(const QList<Wort>& w, const QString& t)
+{
+    for (const Wort& x : w)
+        if (x.text == t)
+            return true;
+    return false;
+}
+
+// n records, 2 channels, one second apart from 1 March 2026 08:00; record 3
+// of channel 2 is "no value".
+QString datei(const QString& ordner, int32_t n, const QString& kommentar = {})
+{
+    Datensatz d;
+    d.FileTimebase = 3;
+    for (int c = 0; c < 2; ++c) {
+        d.geraeteKanaele.push_back({21, 40, 1, 0.0, 2000.0, {}, {}});
+        d.datenKanaele.push_back({21, {}, QStringLiteral("%1: p").arg(c + 1), QStringLiteral("0.0")});
+    }
+    d.Zyklisch = true;
+    d.pDaten_Zykluszeit = 1000;
+    d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+    d.Datensaetze = n;
+    d.Zeit.resize(std::size_t(n));
+    d.Werte.assign(2, Werteliste(std::size_t(n)));
+    for (int32_t i = 0; i < n; ++i) {
+        d.Zeit[std::size_t(i)] = d.pDaten_SZ_Startzeit + i / 86400.0;
+        d.Werte[0][std::size_t(i)] = 1000 + i;
+        d.Werte[1][std::size_t(i)] = i == 2 ? 100000013.0 : 2.5;
+    }
+    const QString pfad = ordner + "/daten.umd";
+    EXPECT_EQ(umdSchreiben(pfad, d, kommentar, UmdOptionen {}), 0);
+    return pfad;
+}
+
+} // namespace
+
+TEST(Bericht, TableWithSpecialValuesCommentPagesAndPrintDate)
+{
+    const QString o = test::testOrdner();
+    const QString pdf = o + "/tabelle.pdf";
+    const Lauf l = report({"--comment", "--printdate", datei(o, 300, "Halle 3"), pdf});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_GT(seiten(pdf), 1);
+    const auto w = woerter(pdf, 1);
+    EXPECT_TRUE(enthaelt(w, "daten.umd"));   // without --path only the name
+    EXPECT_FALSE(enthaelt(w, o + "/daten.umd"));
+    EXPECT_TRUE(enthaelt(w, "Halle"));       // the comment on page 1
+    EXPECT_TRUE(enthaelt(w, "no"));          // "no value" instead of 100000013
+    EXPECT_FALSE(enthaelt(w, "100000013.0"));
+    EXPECT_TRUE(enthaelt(w, "Printdate:"));
+    EXPECT_TRUE(enthaelt(w, "1002"));
+    // Values end at their column's right edge: two values of channel 1 line up.
+    double rechts1000 = -1, rechts1001 = -1;
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    p.waitForFinished(30000);
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    const auto rechts = [&](const QString& t) {
+        const auto m = QRegularExpression("xMax=\"([0-9.]+)\"[^>]*>" + QRegularExpression::escape(t) + "<").match(xml);
+        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+    };
+    rechts1000 = rechts("1000");
+    rechts1001 = rechts("1001");
+    EXPECT_GT(rechts1000, 0);
+    EXPECT_NEAR(rechts1000, rechts1001, 0.2);
+    // The comment is on the first page only; page 2 has its number.
+    const auto w2 = woerter(pdf, 2);
+    EXPECT_FALSE(enthaelt(w2, "Halle"));
+    EXPECT_TRUE(enthaelt(w2, "2"));
+}
+
+TEST(Bericht, RangeAndPathAndDiagram)
+{
+    const QString o = test::testOrdner() + "/ein/recht/langer/ordner/fuer/den/pfad/des/berichts/damit/er/nicht/passt";
+    QDir().mkpath(o);
+    const QString pdf = test::testOrdner() + "/bereich.pdf";
+    Lauf l = report({"--path", "--from", "2026-03-01T08:00:10", "--to", "2026-03-01T08:00:12", datei(o, 50), pdf});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    auto w = woerter(pdf, 1);
+    EXPECT_TRUE(enthaelt(w, "1010"));
+    EXPECT_TRUE(enthaelt(w, "1012"));
+    EXPECT_FALSE(enthaelt(w, "1013"));
+    EXPECT_FALSE(enthaelt(w, "1009"));
+    bool gekuerzt = false;
+    for (const Wort& x : w)
+        gekuerzt = gekuerzt || (x.text.contains("...") && x.text.endsWith("daten.umd"));
+    EXPECT_TRUE(gekuerzt);
+    // A range that ends before the first record: the heads only.
+    l = report({"--from", "2026-02-01T00:00:00", "--to", "2026-02-02T00:00:00", datei(o, 50), pdf});
+    ASSERT_EQ(l.code, 0);
+    w = woerter(pdf, 1);
+    EXPECT_TRUE(enthaelt(w, "Date"));
+    EXPECT_FALSE(enthaelt(w, "1000"));
+    // The diagram report: the source, then the chart.
+    l = report({"--diagram", "--landscape", datei(o, 50), pdf});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    w = woerter(pdf, 1);
+    EXPECT_TRUE(enthaelt(w, "hPa"));
+    EXPECT_EQ(seiten(pdf), 1);
+}
+
+TEST(Bericht, RefusalsAndUsage)
+{
+    const QString o = test::testOrdner();
+    const QString pdf = o + "/x.pdf";
+    const QString d = datei(o, 10);
+    Lauf l = report({"--margins", "5,5,150,60", d, pdf});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_EQ(l.fehler, "ardanis-umd: Invalid page margins: Larger than printable range!\n");
+    l = report({"--margins", "5,-1,15,5", d, pdf});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.fehler.contains("Invalid page margin: Invalid or negative Number"));
+    l = report({"--from", "2026-03-02T00:00:00", "--to", "2026-03-01T00:00:00", d, pdf});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.fehler.contains("Start of table cannot be later than end of table!"));
+    l = report({"--from", "1989-12-31T00:00:00", d, pdf});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.fehler.contains("Invalid Date! (Must be later than: Jan.,1st 1990)"));
+    l = report({"--from", "gestern", d, pdf});
+    EXPECT_EQ(l.code, 1);
+    l = report({o + "/fehlt.umd", pdf});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_EQ(l.fehler.count('\n'), 1);
+    for (const QStringList& falsch : {QStringList {d}, QStringList {d, o + "/x.png"}, QStringList {"--channels", "1", d, pdf},
+                                      QStringList {"--margins", "1,2", d, pdf}, QStringList {"--bogus", d, pdf}})
+        EXPECT_EQ(report(falsch).code, 2) << falsch.join(' ').toStdString();
+}

@@ -1,0 +1,234 @@
+#include "Bericht.h"
+
+#include "Datum.h"
+#include "Diagram.h"
+#include "DruckLayout.h"
+#include "Global.h"
+#include "Pfade.h"
+#include "Prompts.h"
+#include "Reports.h"
+#include "Sprache.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace ardanis {
+
+namespace {
+
+int nutzung()
+{
+    std::fputs("usage: ardanis-umd report [--from DATE] [--to DATE] [--comment] [--path] [--printdate]\n"
+               "                          [--header PIC] [--footer PIC] [--landscape] [--margins T,B,L,R]\n"
+               "                          [--lang de|en|cs|es] [--diagram [--channels LIST]] FILE OUT.pdf\n",
+               stderr);
+    return 2;
+}
+
+int fehler(const QString& text)
+{
+    std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(text));
+    return 1;
+}
+
+// Chart messages go to standard error; questions get their default.
+class Konsole : public PromptService {
+public:
+    Antwort meldung(const Meldung& m, QWidget*) override
+    {
+        std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(m.text));
+        return Antwort::Ok;
+    }
+    std::optional<QString> eingabe(const QString&, const QString&, const QString&, QWidget*) override { return std::nullopt; }
+    std::optional<QString> dateiOeffnen(const DateiDialog&, QWidget*) override { return std::nullopt; }
+    std::optional<QString> dateiSpeichern(const DateiDialog&, QWidget*) override { return std::nullopt; }
+    std::optional<QColor> farbe(const QColor&, QWidget*) override { return std::nullopt; }
+    int dialog(QDialog&) override { return 0; }
+};
+Konsole g_konsole;
+PromptService& konsole()
+{
+    return g_konsole;
+}
+
+// A local ISO 8601 date and time ("2010-01-01T00:01:00").
+std::optional<double> zeitpunkt(const QString& t)
+{
+    const QDateTime d = QDateTime::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        return std::nullopt;
+    return datumAusDateTime(d);
+}
+
+} // namespace
+
+int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QString (*sonderText)(double))
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList a = app.arguments().mid(2);
+    DruckAuswahl auswahl;
+    QString von, bis, kanaele;
+    bool quer = false, diagramm = false;
+    int16_t lan = 2000;
+    QStringList dateien;
+    while (!a.isEmpty()) {
+        const QString x = a.takeFirst();
+        const auto wert = [&](QString& ziel) {
+            if (a.isEmpty())
+                return false;
+            ziel = a.takeFirst();
+            return true;
+        };
+        if (x == u"--comment") {
+            auswahl.kommentar = true;
+        } else if (x == u"--path") {
+            auswahl.pfad = true;
+        } else if (x == u"--printdate") {
+            auswahl.druckdatum = true;
+        } else if (x == u"--landscape") {
+            quer = true;
+        } else if (x == u"--diagram") {
+            diagramm = true;
+        } else if (x == u"--from" || x == u"--to" || x == u"--channels" || x == u"--header" || x == u"--footer"
+                   || x == u"--margins" || x == u"--lang") {
+            QString w;
+            if (!wert(w))
+                return nutzung();
+            if (x == u"--from")
+                von = w;
+            else if (x == u"--to")
+                bis = w;
+            else if (x == u"--channels")
+                kanaele = w;
+            else if (x == u"--header") {
+                auswahl.kopfbild = true;
+                auswahl.kopfbildPfad = w;
+            } else if (x == u"--footer") {
+                auswahl.fussbild = true;
+                auswahl.fussbildPfad = w;
+            } else if (x == u"--margins") {
+                const QStringList r = w.split(u',');
+                if (r.size() != 4)
+                    return nutzung();
+                std::array<double, 4> m {};
+                for (int i = 0; i < 4; ++i) {
+                    bool ok = false;
+                    m[std::size_t(i)] = r[i].trimmed().toDouble(&ok);
+                    if (!ok || m[std::size_t(i)] < 0) {
+                        SprachOffset = lan;
+                        return fehler(LadeText(711));
+                    }
+                }
+                auswahl.RandOben = int32_t(std::nearbyint(m[0]));
+                auswahl.RandUnten = int32_t(std::nearbyint(m[1]));
+                auswahl.RandLinks = int32_t(std::nearbyint(m[2]));
+                auswahl.RandRechts = int32_t(std::nearbyint(m[3]));
+            } else {
+                const std::pair<const char*, int16_t> sprachen[] = {{"de", 1000}, {"en", 2000}, {"cs", 3000}, {"es", 4000}};
+                lan = 0;
+                for (const auto& [k, v] : sprachen)
+                    if (w == QLatin1String(k))
+                        lan = v;
+                if (lan == 0)
+                    return nutzung();
+            }
+        } else if (x.startsWith(u"--")) {
+            return nutzung();
+        } else {
+            dateien << x;
+        }
+    }
+    if (dateien.size() != 2 || QFileInfo(dateien[1]).suffix().toLower() != u"pdf" || (!kanaele.isEmpty() && !diagramm))
+        return nutzung();
+    SprachOffset = lan;
+    static const char* const kLocales[] = {"de_DE", "en_GB", "cs_CZ", "es_ES"};
+    QLocale::setDefault(QLocale(QLatin1String(kLocales[lan / 1000 - 1])));
+
+    Datensatz d;
+    const UmdLesen r = umdLesen(dateien[0], d, optionen(CodePage::Cp1252));
+    if (r.ergebnis == UmdLesen::Ergebnis::Unbekannt)
+        return fehler(dateien[0] + QStringLiteral(": ") + LadeText(724));
+    if (r.ergebnis != UmdLesen::Ergebnis::Gelesen)
+        return fehler(dateien[0] + QStringLiteral(": cannot be read (error %1)").arg(r.fehler));
+
+    const QPageLayout::Orientation richtung = quer ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    const double breite = quer ? a4.height() : a4.width(), hoehe = quer ? a4.width() : a4.height();
+    if (randPruefung(auswahl.RandOben, auswahl.RandUnten, auswahl.RandLinks, auswahl.RandRechts, breite, hoehe) != 0)
+        return fehler(LadeText(712));
+
+    // The range: all records unless --from/--to name other times.
+    int32_t start = 1, stop = d.Datensaetze;
+    if (!von.isEmpty() || !bis.isEmpty()) {
+        const auto t0 = von.isEmpty() ? std::optional<double>(d.Datensaetze > 0 ? d.Zeit[0] : 0) : zeitpunkt(von);
+        const auto t1 = bis.isEmpty() ? std::optional<double>(d.Datensaetze > 0 ? d.Zeit[std::size_t(d.Datensaetze - 1)] : 0)
+                                      : zeitpunkt(bis);
+        if (!t0 || !t1)
+            return fehler(LadeText(715));
+        if (*t0 < 32874 || *t1 < 32874)
+            return fehler(QLocale().toString(dateTimeAusDatum(*t0 < 32874 ? *t0 : *t1).date(), QLocale::ShortFormat)
+                          + QStringLiteral(": ") + LadeText(717));
+        if (*t1 < *t0)
+            return fehler(LadeText(713));
+        const TabellenBereich b = tabellenBereich(d.Zeit.data(), d.Datensaetze, *t0, *t1);
+        start = b.start;
+        stop = b.stop;
+    }
+
+    QSaveFile datei(dateien[1]);
+    if (!datei.open(QIODevice::WriteOnly))
+        return fehler(QStringLiteral("cannot write ") + dateien[1]);
+    QPdfWriter pdf(&datei);
+    pdf.setResolution(600);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), richtung, QMarginsF(), QPageLayout::Millimeter));
+    pdf.setTitle(QFileInfo(dateien[0]).fileName());
+    const DruckTexte texte {LadeText(947), LadeText(948), LadeText(909), LadeText(910)};
+    DruckQuelle q;
+    q.name = QFileInfo(dateien[0]).absoluteFilePath();
+    q.datei = true;
+    q.typ = d.P_LoggerTyp;
+    q.kommentar = d.Kommentar;
+    q.daten = &d;
+    bool ok = false;
+    if (!diagramm) {
+        ok = ReportTabelle(pdf, auswahl, q, start, stop, sonderText, texte);
+    } else {
+        std::vector<int> liste;
+        for (int k = 1; k <= d.DatenKanalzahl(); ++k)
+            if (kanaele.isEmpty() || kanaele.split(u',').contains(QString::number(k)))
+                liste.push_back(k);
+        tavrochart::setPromptQuelle(&konsole);
+        tavrochart::Diagram chart;
+        chart.setEinstellungenSichern(false);
+        chart.SetLanguage(lan);
+        chart.setTimeZoneDeactivated(true);
+        const auto zeiten = std::make_shared<const std::vector<double>>(d.Zeit.begin(), d.Zeit.begin() + d.Datensaetze);
+        chart.setIsBatched(true);
+        for (int k : liste) {
+            std::vector<double> y(d.Werte[std::size_t(k - 1)].begin(), d.Werte[std::size_t(k - 1)].begin() + d.Datensaetze);
+            for (double& v : y)
+                if (v > 19999)
+                    v = 1e308;
+            chart.SeriesAdd(PfadKuerzen(q.name, 100), 0, 1, int16_t(k), d.Datensaetze, zeiten, y, d.datenKanaele[std::size_t(k - 1)].Einheit,
+                            d.datenKanaele[std::size_t(k - 1)].Messart, false, 0, 0);
+        }
+        chart.setIsBatched(false);
+        chart.ZoomAll();
+        DruckAuswahl diagrammAuswahl = auswahl;
+        diagrammAuswahl.pfad = true;
+        ok = ReportDiagramm(pdf, diagrammAuswahl, LadeText(10) + QStringLiteral(" 1"), {q}, chart, texte);
+    }
+    if (!ok || !datei.commit())
+        return fehler(QStringLiteral("cannot write ") + dateien[1]);
+    return 0;
+}
+
+} // namespace ardanis
