@@ -1,4 +1,5 @@
 #include "frm_TAVRO.h"
+#include "frm_Print.h"
 
 #include "Anbindungen.h"
 #include "AufnahmeEmpfaenger.h"
@@ -846,9 +847,25 @@ void frm_TAVRO::mnu_DSpeichern_Click()
         DateiSpeichernUnter();
 }
 
+DruckQuelle frm_TAVRO::druckQuelle() const
+{
+    DruckQuelle q;
+    q.name = daten_.Filename.isEmpty() ? MyName() : daten_.Filename;
+    q.typ = typLabel_->text();
+    q.datei = P_DatenDatei();
+    q.kommentar = daten_.Kommentar;
+    q.anzeigebereich = DatenAnzeigebereich();
+    q.daten = &daten_;
+    return q;
+}
+
 void frm_TAVRO::mnu_DDrucken_Click()
 {
-    // The print dialog comes with the printing subsystem.
+    if (AusleseLaeuft || daten_.Datensaetze <= 0)
+        return;
+    frm_Print dlg(druckQuelle(), LoggerdatenStart(), daten_.Zeit[std::size_t(daten_.Datensaetze - 1)],
+                  unterfenster_->windowTitle() + QStringLiteral(": ") + LadeText(4), this);
+    prompts().dialog(dlg);
 }
 
 bool frm_TAVRO::schliessen()

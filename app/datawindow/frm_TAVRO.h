@@ -7,6 +7,7 @@
 #include "AdapterGeraet.h"
 #include "AufnahmeZustand.h"
 #include "Datensatz.h"
+#include "Reports.h"
 #include "Kindfenster.h"
 #include "UmdDatei.h"
 
@@ -77,6 +78,8 @@ public:
     // Diagrams: the curves offered, one curve handed to a diagram window,
     // new data to every diagram after a readout, curves removed on closing.
     QStringList diagrammKurven() const override;
+    // What a printed report reads of this window.
+    DruckQuelle druckQuelle() const;
     void ZeigeDiagramm(int16_t index, int16_t kurve) override;
     void DiagrammeAktualisieren();
 

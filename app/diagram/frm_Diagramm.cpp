@@ -6,6 +6,8 @@
 #include "Prompts.h"
 #include "Sprache.h"
 #include "frm_DiagrammOeffnen.h"
+#include "frm_Print.h"
+#include "frm_TAVRO.h"
 
 #include <QAction>
 #include <QApplication>
@@ -255,7 +257,28 @@ void frm_Diagramm::aktivieren()
 
 void frm_Diagramm::mnu_DDrucken_Click()
 {
-    // The print dialog comes with the printing subsystem.
+    if (AusleseLaeuft)
+        return;
+    // The source windows in the order of their first curves.
+    QList<DruckQuelle> quellen;
+    QList<int16_t> gesehen;
+    const auto& t = mdi_.tabellen();
+    for (int16_t g = 1; g <= chart_->NumGroups(); ++g)
+        for (int16_t s = 1; s <= chart_->NumSeries(g).value_or(0); ++s) {
+            const int16_t m = chart_->QuellModul(g, s).value_or(0);
+            if (gesehen.contains(m) || !t.datenSlotBelegt(m))
+                continue;
+            gesehen << m;
+            if (auto* f = dynamic_cast<frm_TAVRO*>(t.DatenFenster[std::size_t(m)]))
+                quellen << f->druckQuelle();
+        }
+    QPointer<frm_Diagramm> selbst(this);
+    frm_Print dlg(MyName(), quellen, chart_, unterfenster_->windowTitle() + QStringLiteral(": ") + LadeText(4), this);
+    prompts().dialog(dlg);
+    if (!selbst)
+        return;
+    // The chart was laid out for the page: back to the window's size.
+    chart_->setGeometry(rect());
 }
 
 void frm_Diagramm::bildSpeichern()

@@ -155,7 +155,8 @@ void seitenzahl(Seite& s, const DruckAuswahl& a, int seite, const DruckTexte& te
 } // namespace
 
 bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQuelle& q, int32_t start, int32_t stop,
-                   const std::function<QString(double)>& sonderText, const DruckTexte& texte, const DruckFortschritt& fortschritt)
+                   const std::function<QString(double)>& sonderText, const DruckTexte& texte, const DruckFortschritt& fortschritt,
+                   const std::function<void()>& abbruch)
 {
     if (!q.daten)
         return false;
@@ -244,7 +245,10 @@ bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQu
         for (int32_t i = b.von; i <= b.bis; ++i) {
             zeileZeichnen(zeile(i));
             if (fortschritt && (i - start) % 256 == 0 && !fortschritt(int((i - start) * 100LL / anzahl))) {
-                p.end();
+                if (abbruch)
+                    abbruch();
+                if (p.isActive())
+                    p.end();
                 return false;
             }
         }

@@ -56,9 +56,11 @@ using DruckFortschritt = std::function<bool(int)>;
 // The table report of records start..stop (1-based, stop < start: none).
 // `wertText` gives the text of a special value. False when cancelled or the
 // device could not be drawn on.
+// `abbruch` runs while the job is still open when the user cancelled (a
+// printer drops the job there).
 bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQuelle& q, int32_t start, int32_t stop,
                    const std::function<QString(double)>& wertText, const DruckTexte& texte,
-                   const DruckFortschritt& fortschritt = {});
+                   const DruckFortschritt& fortschritt = {}, const std::function<void()>& abbruch = {});
 
 // The diagram report: the descriptions of the sources in the order given,
 // then the chart in the rest of the page. `name` heads the page.

@@ -1,0 +1,176 @@
+// The print dialog in the running program: its fields, its checks and both
+// reports printed to a PDF file.
+
+#include "Anbindungen.h"
+#include "Datum.h"
+#include "Diagram.h"
+#include "IniStore.h"
+#include "KNM_Datenformat.h"
+#include "MDI.h"
+#include "ProgrammUmgebung.h"
+#include "ScriptedPrompts.h"
+#include "UmdDatei.h"
+#include "frm_Diagramm.h"
+#include "frm_DiagrammOeffnen.h"
+#include "frm_Print.h"
+#include "frm_TAVRO.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ardanis;
+using namespace ardanis::test;
+
+namespace {
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class DruckDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mdi = programmStarten();
+        Datensatz d;
+        d.FileTimebase = 3;
+        d.geraeteKanaele.push_back({21, 40, 1, 0.0, 2000.0, {}, {}});
+        d.datenKanaele.push_back({21, {}, QStringLiteral("1: p"), {}});
+        d.Zyklisch = true;
+        d.pDaten_Zykluszeit = 1000;
+        d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+        d.Stoppzeit = d.pDaten_SZ_Startzeit + 19 / 86400.0;
+        d.Datensaetze = 20;
+        d.Zeit.resize(20);
+        d.Werte.assign(1, Werteliste(20));
+        for (int i = 0; i < 20; ++i) {
+            d.Zeit[std::size_t(i)] = d.pDaten_SZ_Startzeit + i / 86400.0;
+            d.Werte[0][std::size_t(i)] = 1000 + i;
+        }
+        pfad = ordner.filePath("daten.umd");
+        ASSERT_EQ(umdSchreiben(pfad, d, QStringLiteral("Halle 3"), UmdOptionen {}), 0);
+        ASSERT_EQ(DateiOeffnen(pfad), 0);
+        fenster = dynamic_cast<frm_TAVRO*>(mdi->tabellen().DatenFenster[1]);
+        ASSERT_NE(fenster, nullptr);
+    }
+    void TearDown() override
+    {
+        mdi.reset();
+        anbindungen() = Anbindungen {};
+    }
+    // Runs the print dialog with `f` filling it, then OK.
+    void drucken(std::function<void(frm_Print&)> f)
+    {
+        prompts.beiDialog("frm_Print", [f](QDialog& dlg) {
+            auto& p = static_cast<frm_Print&>(dlg);
+            f(p);
+            if (!p.isHidden() || p.result() == 0)
+                p.findChild<QPushButton*>("btn_Ok")->click();
+            return p.result();
+        });
+    }
+
+    ScriptedPrompts prompts;
+    std::unique_ptr<MDI> mdi;
+    QTemporaryDir ordner;
+    QString pfad;
+    frm_TAVRO* fenster = nullptr;
+};
+
+} // namespace
+
+TEST_F(DruckDialogTest, FieldsChecksAndATableReportToPdf)
+{
+    const QString pdf = ordner.filePath("tabelle.pdf");
+    QStringList gesehen;
+    drucken([&](frm_Print& p) {
+        EXPECT_TRUE(p.windowTitle().endsWith(": Print"));
+        EXPECT_EQ(p.findChild<QComboBox*>("cmb_Drucker")->currentText(), frm_Print::pdfDrucker());
+        EXPECT_EQ(p.feld("txb_RandLinks")->text(), "15");
+        // Dates in the order and with the separator of the system's short date.
+        const QString datum = p.feld("txb_StartDatum")->text();
+        ASSERT_EQ(datum.size(), 10);
+        const QChar t = datum[2];
+        const auto tag = [t](const char* d, const char* m, const char* j) { return QString::fromLatin1(d) + t + m + t + j; };
+        EXPECT_EQ(datum, tag("01", "03", "2026"));
+        EXPECT_EQ(p.feld("txb_StartZeit")->text(), "08:00:00");
+        EXPECT_EQ(p.feld("txb_StopZeit")->text(), "08:00:19");
+        // Margins: -1, then too wide, then the standard ones.
+        p.feld("txb_RandUnten")->setText("-1");
+        EXPECT_FALSE(p.RaenderPruefen());
+        p.feld("txb_RandUnten")->setText("5");
+        p.feld("txb_RandLinks")->setText("150");
+        p.feld("txb_RandRechts")->setText("60");
+        EXPECT_FALSE(p.RaenderPruefen());
+        p.findChild<QPushButton*>("btn_Standard")->click();
+        p.feld("txb_RandOben")->setText("0");
+        EXPECT_TRUE(p.RaenderPruefen());
+        // The range.
+        p.feld("txb_StartZeit")->setText("25:00");
+        EXPECT_FALSE(p.BereichPruefen());
+        p.feld("txb_StartZeit")->setText("08:00:05");
+        p.feld("txb_StartDatum")->setText(tag("31", "12", "1989"));
+        EXPECT_FALSE(p.BereichPruefen());
+        p.feld("txb_StartDatum")->setText(tag("02", "03", "2026"));
+        EXPECT_FALSE(p.BereichPruefen());
+        p.feld("txb_StartDatum")->setText(tag("01", "03", "2026"));
+        p.feld("txb_StopZeit")->setText("08:00:07");
+        EXPECT_TRUE(p.BereichPruefen());
+        EXPECT_EQ(p.TabellenStartIndex, 6);
+        EXPECT_EQ(p.TabellenStopIndex, 8);
+    });
+    prompts.antworteText(pdf);
+    fenster->aktion("mnu_DDrucken")->trigger();
+    for (const auto& m : prompts.meldungen())
+        gesehen << m.text;
+    EXPECT_EQ(gesehen, QStringList({"Invalid page margin: Invalid or negative Number",
+                                    "Invalid page margins: Larger than printable range!", "Invalid Time!",
+                                    "31/12/1989: Invalid Date! (Must be later than: Jan.,1st 1990)",
+                                    "Start of table cannot be later than end of table!"})
+                           .replaceInStrings("31/12/1989", QLocale().toString(QDate(1989, 12, 31), QLocale::ShortFormat)));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("1005")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1007"));
+    EXPECT_FALSE(text.contains("1008"));
+    EXPECT_TRUE(text.contains("Halle 3"));
+    // The entries are kept for the next time.
+    EXPECT_EQ(IniStore(kProduktname).read("Print", "Space Top"), "0");
+}
+
+TEST_F(DruckDialogTest, ADiagramReportHidesTheRangeAndDrawsTheChart)
+{
+    prompts.beiDialog("frm_DiagrammOeffnen", [](QDialog& dlg) {
+        dlg.findChild<QPushButton*>("btn_Ok")->click();
+        return dlg.result();
+    });
+    frm_DiagrammOeffnen::zeigen(*mdi, true, 0, true);
+    auto* d = dynamic_cast<frm_Diagramm*>(mdi->tabellen().DiagrammFenster[1]);
+    ASSERT_NE(d, nullptr);
+    const QSize vorher = d->Diagram1()->size();
+    const QString pdf = ordner.filePath("diagramm.pdf");
+    drucken([](frm_Print& p) {
+        EXPECT_FALSE(p.feld("txb_StartDatum")->isVisibleTo(&p));
+        EXPECT_FALSE(p.findChild<QCheckBox*>("chk_Pfad")->isVisibleTo(&p));
+    });
+    prompts.antworteText(pdf);
+    d->aktion("mnu_DDrucken")->trigger();
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Diagram 1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("hPa"));
+    EXPECT_TRUE(text.contains("Halle 3")); // the source's comment
+    EXPECT_EQ(d->Diagram1()->Titel(), "Diagram 1");
+    EXPECT_EQ(d->Diagram1()->size(), vorher);
+}
