@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -154,6 +155,27 @@ TEST(Bericht, RangeAndPathAndDiagram)
     w = woerter(pdf, 1);
     EXPECT_TRUE(enthaelt(w, "hPa"));
     EXPECT_EQ(seiten(pdf), 1);
+}
+
+TEST(Bericht, HeaderAndFooterPicturesInEveryFormat)
+{
+    const QString o = test::testOrdner();
+    QImage bild(40, 20, QImage::Format_RGB32);
+    bild.fill(Qt::red);
+    for (const char* art : {"png", "bmp", "jpg"}) {
+        const QString pfad = o + "/kopf." + art;
+        ASSERT_TRUE(bild.save(pfad, art));
+        const QString pdf = o + "/bild.pdf";
+        const Lauf l = report({"--header", pfad, "--footer", pfad, datei(o, 5), pdf});
+        ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+        QProcess p;
+        p.start("pdfimages", {"-list", pdf});
+        p.waitForFinished(30000);
+        // Two pictures on the page, header and footer.
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).count(QRegularExpression("\\n\\s+1\\s")), 2) << art;
+    }
+    // A missing picture is left out.
+    EXPECT_EQ(report({"--header", o + "/fehlt.png", datei(o, 5), o + "/ohne.pdf"}).code, 0);
 }
 
 TEST(Bericht, RefusalsAndUsage)
