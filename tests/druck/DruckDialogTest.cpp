@@ -14,6 +14,7 @@
 #include "frm_DiagrammOeffnen.h"
 #include "frm_Print.h"
 #include "frm_TAVRO.h"
+#include "Kurven.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -173,4 +174,37 @@ TEST_F(DruckDialogTest, ADiagramReportHidesTheRangeAndDrawsTheChart)
     EXPECT_TRUE(text.contains("Halle 3")); // the source's comment
     EXPECT_EQ(d->Diagram1()->Titel(), "Diagram 1");
     EXPECT_EQ(d->Diagram1()->size(), vorher);
+}
+
+TEST_F(DruckDialogTest, ADiagramOfTwoSourcesDescribesBothInTheOrderOfTheirCurves)
+{
+    // A second file with its own comment.
+    Datensatz d;
+    ASSERT_EQ(umdLesen(pfad, d, UmdOptionen {}).ergebnis, UmdLesen::Ergebnis::Gelesen);
+    for (double& t : d.Zeit)
+        t += 1;
+    const QString zweite = ordner.filePath("zweite.umd");
+    ASSERT_EQ(umdSchreiben(zweite, d, QStringLiteral("Keller 7"), UmdOptionen {}), 0);
+    ASSERT_EQ(DateiOeffnen(zweite), 0);
+    // The second file's curve first, then the first file's.
+    prompts.beiDialog("frm_DiagrammOeffnen", [](QDialog& dlg) {
+        auto& f = static_cast<frm_DiagrammOeffnen&>(dlg);
+        f.kurven()->setItem(1, 1, false);
+        f.ok()->click();
+        return f.result();
+    });
+    frm_DiagrammOeffnen::zeigen(*mdi, true, 0, true);
+    auto* w = dynamic_cast<frm_Diagramm*>(mdi->tabellen().DiagrammFenster[1]);
+    ASSERT_NE(w, nullptr);
+    fenster->ZeigeDiagramm(1, 1);
+    ASSERT_EQ(w->NumSeries(1).value(), 2);
+    const QString pdf = ordner.filePath("zwei.pdf");
+    drucken([](frm_Print& p) { p.findChild<QCheckBox*>("chk_Kommentar")->setChecked(true); });
+    prompts.antworteText(pdf);
+    w->aktion("mnu_DDrucken")->trigger();
+    const QString text = pdfText(pdf);
+    const qsizetype keller = text.indexOf("Keller 7"), halle = text.indexOf("Halle 3");
+    ASSERT_GE(keller, 0) << text.toStdString();
+    ASSERT_GE(halle, 0);
+    EXPECT_LT(keller, halle);
 }
