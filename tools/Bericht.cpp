@@ -5,6 +5,7 @@
 #include "DruckLayout.h"
 #include "Global.h"
 #include "Pfade.h"
+#include "Konsole.h"
 #include "Prompts.h"
 #include "Reports.h"
 #include "Sprache.h"
@@ -35,26 +36,6 @@ int fehler(const QString& text)
 {
     std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(text));
     return 1;
-}
-
-// Chart messages go to standard error; questions get their default.
-class Konsole : public PromptService {
-public:
-    Antwort meldung(const Meldung& m, QWidget*) override
-    {
-        std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(m.text));
-        return Antwort::Ok;
-    }
-    std::optional<QString> eingabe(const QString&, const QString&, const QString&, QWidget*) override { return std::nullopt; }
-    std::optional<QString> dateiOeffnen(const DateiDialog&, QWidget*) override { return std::nullopt; }
-    std::optional<QString> dateiSpeichern(const DateiDialog&, QWidget*) override { return std::nullopt; }
-    std::optional<QColor> farbe(const QColor&, QWidget*) override { return std::nullopt; }
-    int dialog(QDialog&) override { return 0; }
-};
-Konsole g_konsole;
-PromptService& konsole()
-{
-    return g_konsole;
 }
 
 // A local ISO 8601 date and time ("2010-01-01T00:01:00").
@@ -205,7 +186,7 @@ int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QStri
         for (int k = 1; k <= d.DatenKanalzahl(); ++k)
             if (kanaele.isEmpty() || kanaele.split(u',').contains(QString::number(k)))
                 liste.push_back(k);
-        tavrochart::setPromptQuelle(&konsole);
+        tavrochart::setPromptQuelle(&konsolenPrompts);
         tavrochart::Diagram chart;
         chart.setEinstellungenSichern(false);
         chart.SetLanguage(lan);

@@ -1,6 +1,7 @@
 #include "Zeichnen.h"
 
 #include "Diagram.h"
+#include "Konsole.h"
 #include "Prompts.h"
 
 #include <QApplication>
@@ -16,29 +17,6 @@
 namespace ardanis {
 
 namespace {
-
-// Questions of the chart are answered on the console: its messages go to
-// standard error, every question is answered with its default.
-class KonsolenPrompts : public PromptService {
-public:
-    Antwort meldung(const Meldung& m, QWidget*) override
-    {
-        std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(m.text));
-        return m.knoepfe == Knoepfe::JaNein || m.knoepfe == Knoepfe::JaNeinAbbrechen ? Antwort::Nein : Antwort::Ok;
-    }
-    std::optional<QString> eingabe(const QString&, const QString&, const QString&, QWidget*) override { return std::nullopt; }
-    std::optional<QString> dateiOeffnen(const DateiDialog&, QWidget*) override { return std::nullopt; }
-    std::optional<QString> dateiSpeichern(const DateiDialog&, QWidget*) override { return std::nullopt; }
-    std::optional<QColor> farbe(const QColor&, QWidget*) override { return std::nullopt; }
-    int dialog(QDialog&) override { return 0; }
-};
-
-KonsolenPrompts g_konsole;
-
-PromptService& konsole()
-{
-    return g_konsole;
-}
 
 int nutzung()
 {
@@ -135,7 +113,7 @@ int plotBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
     if (d.Datensaetze < 1)
         return fehler(dateien[0] + QStringLiteral(": no records to draw"));
 
-    tavrochart::setPromptQuelle(&konsole);
+    tavrochart::setPromptQuelle(&konsolenPrompts);
     tavrochart::Diagram chart;
     chart.setEinstellungenSichern(false);
     chart.SetLanguage(lan);

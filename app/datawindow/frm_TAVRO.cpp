@@ -1,5 +1,6 @@
 #include "frm_TAVRO.h"
 #include "frm_Print.h"
+#include "KindMenues.h"
 
 #include "Anbindungen.h"
 #include "AufnahmeEmpfaenger.h"
@@ -342,18 +343,9 @@ void frm_TAVRO::seitenAnlegen()
 
 void frm_TAVRO::menuesAnlegen()
 {
-    const auto menu = [this](const char* name) {
-        auto* m = new QMenu(this);
-        m->setObjectName(QString::fromLatin1(name));
-        menues_ << m;
-        return m;
-    };
-    const auto eintrag = [this](QMenu* m, const char* name, auto&& aktion) {
-        QAction* a = m->addAction(QString());
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, aktion);
-        return a;
-    };
+    KindMenues k(*this, menues_);
+    const auto menu = [&k](const char* name) { return k.menu(name); };
+    const auto eintrag = [&k](QMenu* m, const char* name, std::function<void()> aktion) { return k.eintrag(m, name, std::move(aktion)); };
     QMenu* datei = menu("mnu_Datei");
     eintrag(datei, "mnu_DOeffnen", [this] { mdi_.dateiOeffnenDialog(); })->setShortcut(QKeySequence::Open);
     eintrag(datei, "mnu_DSpeichern", [this] { mnu_DSpeichern_Click(); })->setShortcut(QKeySequence::Save);
@@ -406,23 +398,7 @@ void frm_TAVRO::menuesAnlegen()
             anbindungen().datenquellenDialog(true);
     });
 
-    QMenu* konfig = menu("mnu_Konfiguration");
-    eintrag(konfig, "mnu_KSchnittstelle", [this] { mdi_.schnittstelle(); });
-    eintrag(konfig, "mnu_KTemp", [this] { mdi_.tempDatei(); });
-    eintrag(konfig, "mnu_KSprache", [this] {
-        if (!AusleseLaeuft)
-            mdi_.sprache();
-    });
-
-    QMenu* fenster = menu("mnu_Fenster");
-    connect(fenster, &QMenu::aboutToShow, this, [this, fenster] { mdi_.fensterliste(fenster, 4); });
-    eintrag(fenster, "mnu_AAnordnenV", [this] { mdi_.anordnen(true); });
-    eintrag(fenster, "mnu_AAnordnenH", [this] { mdi_.anordnen(false); });
-    eintrag(fenster, "mnu_AAnordnenC", [this] { mdi_.mdiBereich()->cascadeSubWindows(); });
-    eintrag(fenster, "mnu_AAnordnenI", [this] { mdi_.symboleAnordnen(); });
-
-    QMenu* info = menu("mnu_Info");
-    eintrag(info, "mnu_InfoAnzeigen", [this] { mdi_.info(); });
+    k.gemeinsame(mdi_);
 }
 
 QString frm_TAVRO::MyName() const

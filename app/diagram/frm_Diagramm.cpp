@@ -2,6 +2,7 @@
 
 #include "Anbindungen.h"
 #include "Global.h"
+#include "KindMenues.h"
 #include "MDI.h"
 #include "Prompts.h"
 #include "Sprache.h"
@@ -68,18 +69,9 @@ QAction* frm_Diagramm::aktion(const QString& name) const
 
 void frm_Diagramm::menuesAnlegen()
 {
-    const auto menu = [this](const char* name) {
-        auto* m = new QMenu(this);
-        m->setObjectName(QString::fromLatin1(name));
-        menues_ << m;
-        return m;
-    };
-    const auto eintrag = [this](QMenu* m, const char* name, auto&& aktion) {
-        QAction* a = m->addAction(QString());
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, aktion);
-        return a;
-    };
+    KindMenues k(*this, menues_);
+    const auto menu = [&k](const char* name) { return k.menu(name); };
+    const auto eintrag = [&k](QMenu* m, const char* name, std::function<void()> aktion) { return k.eintrag(m, name, std::move(aktion)); };
     // Commands that would start device or file work wait for a readout.
     const auto frei = [] { return !AusleseLaeuft; };
 
@@ -152,23 +144,7 @@ void frm_Diagramm::menuesAnlegen()
     diagramm->addSeparator();
     eintrag(diagramm, "mnu_DEinstellungen", [this] { chart_->DialogSettings(); });
 
-    QMenu* konfig = menu("mnu_Konfiguration");
-    eintrag(konfig, "mnu_KSchnittstelle", [this] { mdi_.schnittstelle(); });
-    eintrag(konfig, "mnu_KTemp", [this] { mdi_.tempDatei(); });
-    eintrag(konfig, "mnu_KSprache", [this, frei] {
-        if (frei())
-            mdi_.sprache();
-    });
-
-    QMenu* fenster = menu("mnu_Fenster");
-    connect(fenster, &QMenu::aboutToShow, this, [this, fenster] { mdi_.fensterliste(fenster, 4); });
-    eintrag(fenster, "mnu_AAnordnenV", [this] { mdi_.anordnen(true); });
-    eintrag(fenster, "mnu_AAnordnenH", [this] { mdi_.anordnen(false); });
-    eintrag(fenster, "mnu_AAnordnenC", [this] { mdi_.mdiBereich()->cascadeSubWindows(); });
-    eintrag(fenster, "mnu_AAnordnenI", [this] { mdi_.symboleAnordnen(); });
-
-    QMenu* info = menu("mnu_Info");
-    eintrag(info, "mnu_InfoAnzeigen", [this] { mdi_.info(); });
+    k.gemeinsame(mdi_);
 }
 
 void frm_Diagramm::Beschriftungen()

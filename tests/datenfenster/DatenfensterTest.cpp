@@ -1,3 +1,4 @@
+#include "Akzente.h"
 #include "Anbindungen.h"
 #include "ProgrammUmgebung.h"
 #include "DatenTabelle.h"
@@ -598,18 +599,8 @@ TEST_F(DatenfensterTest, NoTwoItemsOfAMenuShareTheirAcceleratorInAnyLanguage)
         frm_TAVRO* f = fenster(1);
         QList<QMenu*> menues = f->menues();
         menues << mdi->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
-        for (QMenu* m : menues) {
-            QMap<QChar, QString> belegt;
-            for (QAction* a : m->actions()) {
-                const QString t = a->text();
-                const qsizetype i = t.indexOf(u'&');
-                if (a->isSeparator() || i < 0 || i + 1 >= t.size() || t[i + 1] == u'&' || t[i + 1].isDigit())
-                    continue;
-                const QChar c = t[i + 1].toLower();
-                EXPECT_FALSE(belegt.contains(c)) << basis << ": " << t.toStdString() << " / " << belegt.value(c).toStdString();
-                belegt.insert(c, t);
-            }
-        }
+        const QStringList doppelt = doppelteAkzente(menues);
+        EXPECT_TRUE(doppelt.isEmpty()) << basis << ": " << doppelt.join(", ").toStdString();
         f->verwerfen();
         QCoreApplication::processEvents();
     }

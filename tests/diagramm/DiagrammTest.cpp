@@ -1,6 +1,7 @@
 // Diagram windows with the running program: the data-source dialog, curves
 // from data windows, menus mirroring the chart, slots, closing.
 
+#include "Akzente.h"
 #include "Anbindungen.h"
 #include "Diagram.h"
 #include "Kurven.h"
@@ -298,18 +299,8 @@ TEST_F(DiagrammTest, NoTwoItemsOfADiagramMenuShareTheirAcceleratorInAnyLanguage)
         const int slot = mdi->tabellen().letzterDiagrammSlot();
         frm_Diagramm* w = diagramm(slot);
         ASSERT_NE(w, nullptr);
-        for (QMenu* m : w->menues()) {
-            QMap<QChar, QString> belegt;
-            for (QAction* a : m->actions()) {
-                const QString t = a->text();
-                const qsizetype i = t.indexOf(u'&');
-                if (a->isSeparator() || i < 0 || i + 1 >= t.size() || t[i + 1] == u'&' || t[i + 1].isDigit())
-                    continue;
-                const QChar c = t[i + 1].toLower();
-                EXPECT_FALSE(belegt.contains(c)) << basis << ": " << t.toStdString() << " / " << belegt.value(c).toStdString();
-                belegt.insert(c, t);
-            }
-        }
+        const QStringList doppelt = doppelteAkzente(w->menues());
+        EXPECT_TRUE(doppelt.isEmpty()) << basis << ": " << doppelt.join(", ").toStdString();
         w->schliessen();
         QCoreApplication::processEvents();
     }
