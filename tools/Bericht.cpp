@@ -113,11 +113,7 @@ int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QStri
                 auswahl.RandLinks = int32_t(std::nearbyint(m[2]));
                 auswahl.RandRechts = int32_t(std::nearbyint(m[3]));
             } else {
-                const std::pair<const char*, int16_t> sprachen[] = {{"de", 1000}, {"en", 2000}, {"cs", 3000}, {"es", 4000}};
-                lan = 0;
-                for (const auto& [k, v] : sprachen)
-                    if (w == QLatin1String(k))
-                        lan = v;
+                lan = sprachBasis(w);
                 if (lan == 0)
                     return nutzung();
             }
@@ -129,9 +125,7 @@ int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QStri
     }
     if (dateien.size() != 2 || QFileInfo(dateien[1]).suffix().toLower() != u"pdf" || (!kanaele.isEmpty() && !diagramm))
         return nutzung();
-    SprachOffset = lan;
-    static const char* const kLocales[] = {"de_DE", "en_GB", "cs_CZ", "es_ES"};
-    QLocale::setDefault(QLocale(QLatin1String(kLocales[lan / 1000 - 1])));
+    spracheEinstellen(lan);
 
     Datensatz d;
     const UmdLesen r = umdLesen(dateien[0], d, optionen(CodePage::Cp1252));
@@ -191,17 +185,7 @@ int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QStri
         chart.setEinstellungenSichern(false);
         chart.SetLanguage(lan);
         chart.setTimeZoneDeactivated(true);
-        const auto zeiten = std::make_shared<const std::vector<double>>(d.Zeit.begin(), d.Zeit.begin() + d.Datensaetze);
-        chart.setIsBatched(true);
-        for (int k : liste) {
-            std::vector<double> y(d.Werte[std::size_t(k - 1)].begin(), d.Werte[std::size_t(k - 1)].begin() + d.Datensaetze);
-            for (double& v : y)
-                if (v > 19999)
-                    v = 1e308;
-            chart.SeriesAdd(PfadKuerzen(q.name, 100), 0, 1, int16_t(k), d.Datensaetze, zeiten, y, d.datenKanaele[std::size_t(k - 1)].Einheit,
-                            d.datenKanaele[std::size_t(k - 1)].Messart, false, 0, 0);
-        }
-        chart.setIsBatched(false);
+        kanaeleZeigen(chart, d, liste, PfadKuerzen(q.name, 100));
         chart.ZoomAll();
         DruckAuswahl diagrammAuswahl = auswahl;
         diagrammAuswahl.pfad = true;

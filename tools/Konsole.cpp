@@ -1,5 +1,14 @@
 #include "Konsole.h"
 
+#include "Diagram.h"
+#include "Global.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <memory>
+#include <span>
+
 #include <cstdio>
 
 namespace ardanis {
@@ -24,6 +33,46 @@ PromptService& konsolenPrompts()
 {
     static KonsolenPrompts k;
     return k;
+}
+
+int16_t sprachBasis(const QString& kuerzel)
+{
+    const std::pair<const char*, int16_t> sprachen[] = {{"de", 1000}, {"en", 2000}, {"cs", 3000}, {"es", 4000}};
+    for (const auto& [k, v] : sprachen)
+        if (kuerzel == QLatin1String(k))
+            return v;
+    return 0;
+}
+
+void spracheEinstellen(int16_t basis)
+{
+    static const char* const kLocales[] = {"de_DE", "en_GB", "cs_CZ", "es_ES"};
+    SprachOffset = basis;
+    QLocale::setDefault(QLocale(QLatin1String(kLocales[std::clamp(basis / 1000, 1, 4) - 1])));
+}
+
+void kanaeleZeigen(tavrochart::Diagram& chart, Datensatz& d, const std::vector<int>& liste, const QString& quelle)
+{
+    const auto zeiten = std::make_shared<const std::vector<double>>(d.Zeit.begin(), d.Zeit.begin() + d.Datensaetze);
+    Werteliste().swap(d.Zeit);
+    for (int k = 1; k <= d.DatenKanalzahl(); ++k)
+        if (std::find(liste.begin(), liste.end(), k) == liste.end())
+            Werteliste().swap(d.Werte[std::size_t(k - 1)]);
+    const bool batch = chart.IsBatched();
+    chart.setIsBatched(true);
+    for (int k : liste) {
+        const DatenKanal& kanal = d.datenKanaele[std::size_t(k - 1)];
+        Werteliste& y = d.Werte[std::size_t(k - 1)];
+        if (y.size() < std::size_t(d.Datensaetze))
+            continue; // the same channel named twice
+        for (std::size_t i = 0; i < std::size_t(d.Datensaetze); ++i)
+            if (y[i] > 19999)
+                y[i] = 1e308;
+        chart.SeriesAdd(quelle, 0, 1, int16_t(k), d.Datensaetze, zeiten, std::span<const double>(y.data(), std::size_t(d.Datensaetze)),
+                        kanal.Einheit, kanal.Messart, false, 0, 0);
+        Werteliste().swap(y);
+    }
+    chart.setIsBatched(batch);
 }
 
 } // namespace ardanis

@@ -1,11 +1,29 @@
 #pragma once
-// Questions of the chart for command-line tools: messages go to standard
-// error, every question is answered with its default.
+// What the tool's drawing commands share: the chart's questions on the
+// console (messages to standard error, every question answered with its
+// default), the language option, and a file's channels as chart curves.
 
+#include "Datensatz.h"
 #include "Prompts.h"
+
+#include <vector>
+
+namespace tavrochart {
+class Diagram;
+}
 
 namespace ardanis {
 
 PromptService& konsolenPrompts();
+
+// "de", "en", "cs", "es" -> language base 1000..4000, 0 for anything else.
+int16_t sprachBasis(const QString& kuerzel);
+// Program texts and the locale of dates and numbers for a language base.
+void spracheEinstellen(int16_t basis);
+
+// Channels `liste` (from 1) of `d` as curves of `chart`, values above 19999
+// as gaps, all with one copy of the time stamps. Each array of `d` is let go
+// once the chart holds its copy, so a large file is never held twice.
+void kanaeleZeigen(tavrochart::Diagram& chart, Datensatz& d, const std::vector<int>& liste, const QString& quelle);
 
 } // namespace ardanis

@@ -30,13 +30,6 @@ int fehler(const QString& text)
     return 1;
 }
 
-// The values a curve shows, in place: above 19999 a device marker, not a value.
-void alsKurve(Werteliste& w, int32_t n)
-{
-    for (std::size_t i = 0; i < std::size_t(n); ++i)
-        if (w[i] > 19999)
-            w[i] = 1e308;
-}
 } // namespace
 
 int plotBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
@@ -68,11 +61,7 @@ int plotBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
                     || groesse.height() > 20000)
                     return nutzung();
             } else {
-                const std::pair<const char*, int16_t> sprachen[] = {{"de", 1000}, {"en", 2000}, {"cs", 3000}, {"es", 4000}};
-                lan = 0;
-                for (const auto& [k, v] : sprachen)
-                    if (w == QLatin1String(k))
-                        lan = v;
+                lan = sprachBasis(w);
                 if (lan == 0)
                     return nutzung();
             }
@@ -87,8 +76,7 @@ int plotBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
     const QString endung = QFileInfo(dateien[1]).suffix().toLower();
     if (endung != u"png" && endung != u"svg" && endung != u"pdf")
         return nutzung();
-    static const char* const kLocales[] = {"de_DE", "en_GB", "cs_CZ", "es_ES"};
-    QLocale::setDefault(QLocale(QLatin1String(kLocales[lan / 1000 - 1])));
+    spracheEinstellen(lan);
 
     Datensatz d;
     const UmdLesen r = umdLesen(dateien[0], d, optionen(CodePage::Cp1252));
@@ -119,26 +107,7 @@ int plotBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
     chart.SetLanguage(lan);
     // The surface gets the asked size: the frame adds its tool bar and bars.
     chart.resize(groesse.width() + 17, groesse.height() + 32 + 17);
-    // Each array of the file is let go as soon as the chart holds its copy,
-    // so that a file of millions of records is not held twice.
-    const auto zeiten = std::make_shared<const std::vector<double>>(d.Zeit.begin(), d.Zeit.begin() + d.Datensaetze);
-    Werteliste().swap(d.Zeit);
-    for (int k = 1; k <= d.DatenKanalzahl(); ++k)
-        if (std::find(liste.begin(), liste.end(), k) == liste.end())
-            Werteliste().swap(d.Werte[std::size_t(k - 1)]);
-    chart.setIsBatched(true);
-    const QString quelle = QFileInfo(dateien[0]).absoluteFilePath();
-    for (int k : liste) {
-        const DatenKanal& kanal = d.datenKanaele[std::size_t(k - 1)];
-        Werteliste& y = d.Werte[std::size_t(k - 1)];
-        if (y.size() < std::size_t(d.Datensaetze))
-            continue; // the same channel named twice
-        alsKurve(y, d.Datensaetze);
-        chart.SeriesAdd(quelle, 0, 1, int16_t(k), d.Datensaetze, zeiten, std::span<const double>(y.data(), std::size_t(d.Datensaetze)),
-                        kanal.Einheit, kanal.Messart, false, 0, 0);
-        Werteliste().swap(y);
-    }
-    chart.setIsBatched(false);
+    kanaeleZeigen(chart, d, liste, QFileInfo(dateien[0]).absoluteFilePath());
     if (chart.NumGroups() == 0)
         return fehler(dateien[0] + QStringLiteral(": nothing to draw"));
     if (!chart.IsShowingLegend())

@@ -197,11 +197,7 @@ frm_TAVRO::~frm_TAVRO() = default;
 
 QAction* frm_TAVRO::aktion(const QString& name) const
 {
-    for (QMenu* m : menues_)
-        for (QAction* a : m->actions())
-            if (a->objectName() == name)
-                return a;
-    return nullptr;
+    return KindMenues::aktion(menues_, name);
 }
 
 void frm_TAVRO::seitenAnlegen()

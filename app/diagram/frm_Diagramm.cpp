@@ -60,11 +60,7 @@ frm_Diagramm::~frm_Diagramm() = default;
 
 QAction* frm_Diagramm::aktion(const QString& name) const
 {
-    for (QMenu* m : menues_)
-        for (QAction* a : m->actions())
-            if (a->objectName() == name)
-                return a;
-    return nullptr;
+    return KindMenues::aktion(menues_, name);
 }
 
 void frm_Diagramm::menuesAnlegen()

@@ -25,6 +25,15 @@ QAction* KindMenues::eintrag(QMenu* m, const char* name, std::function<void()> a
     return a;
 }
 
+QAction* KindMenues::aktion(const QList<QMenu*>& menues, const QString& name)
+{
+    for (QMenu* m : menues)
+        for (QAction* a : m->actions())
+            if (a->objectName() == name)
+                return a;
+    return nullptr;
+}
+
 void KindMenues::gemeinsame(MDI& mdi)
 {
     MDI* h = &mdi;

@@ -3,6 +3,7 @@
 // Window and About menus that every child window shows.
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -22,6 +23,8 @@ public:
     QAction* eintrag(QMenu* m, const char* name, std::function<void()> aktion);
     // Configuration, Window (with the list of open windows) and About.
     void gemeinsame(MDI& mdi);
+    // The entry of that object name in any of the menus.
+    static QAction* aktion(const QList<QMenu*>& menues, const QString& name);
 
 private:
     QWidget& besitzer_;
