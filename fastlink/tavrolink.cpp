@@ -2,6 +2,7 @@
 
 #include "LinkFormat.h"
 #include "Leitung.h"
+#include "RahmenSuche.h"
 #include "Ports.h"
 
 #include <cerrno>
@@ -34,6 +35,10 @@ struct Zustand {
     int32_t tickSchritt = 1;
     std::uint8_t eingang[kEingang] = {};
     std::uint8_t ausgang[kAusgang] = {};
+    // Bytes read from the line and not yet taken as frames.
+    RahmenSuche suche;
+    std::chrono::steady_clock::time_point letzteLesung {};
+    std::uint8_t lesePuffer[RahmenSuche::kHoechstens] = {};
 };
 
 Zustand& z()
@@ -67,15 +72,53 @@ long lesen(std::uint8_t* ziel, std::size_t n)
     return z().leitung.lesen(ziel, n, std::chrono::milliseconds(50 + 50 * long(n)), kAbstand);
 }
 
-// Reads n bytes to the input buffer at offset; the codes of a failed read.
-int16_t rahmenLesen(std::size_t offset, std::size_t n)
+double sekunden(std::chrono::steady_clock::time_point t)
 {
-    const long gelesen = lesen(z().eingang + offset, n);
-    if (gelesen <= 0)
-        return ergebnis::KeineDaten; // also a failed read that brought nothing
-    if (std::size_t(gelesen) != n)
-        return ergebnis::Unvollstaendig;
-    return ergebnis::Ok;
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+// Reads whatever has come, waiting up to `warten` for the first byte.
+// False when the line failed.
+bool nachlesen(std::chrono::milliseconds warten)
+{
+    Zustand& s = z();
+    const long n = s.leitung.lesenVerfuegbar(s.lesePuffer, std::min(sizeof s.lesePuffer, s.suche.platz()), warten);
+    if (n < 0)
+        return false;
+    if (n > 0) {
+        s.letzteLesung = std::chrono::steady_clock::now();
+        s.suche.hinzufuegen(s.lesePuffer, std::size_t(n), sekunden(s.letzteLesung));
+    }
+    return true;
+}
+
+// The next decision of the frame scanner for a read in `modus`. Bytes are
+// read as they come; the line counts as silent once 50 ms passed after its
+// last byte, or when nothing came within 50 + 50 * 6 ms (or, while a frame
+// is incomplete, 1600 ms in all).
+RahmenSuche::Entscheidung holen(int modus)
+{
+    using Uhr = std::chrono::steady_clock;
+    using ms = std::chrono::milliseconds;
+    Zustand& s = z();
+    const auto beginn = Uhr::now();
+    bool still = false;
+    if (s.suche.vorrat() < 64 && !nachlesen(ms(0)))
+        still = true;
+    while (true) {
+        const RahmenSuche::Entscheidung e = s.suche.entscheiden(modus, still);
+        if (e.art != RahmenSuche::Art::MehrBytes || still)
+            return e;
+        const auto jetzt = Uhr::now();
+        const auto frist = s.suche.vorrat() == 0 ? beginn + ms(50 + 50 * 6)
+                                                 : std::min(std::max(s.letzteLesung, beginn) + kAbstand, beginn + ms(1600));
+        if (jetzt >= frist) {
+            still = true;
+            continue;
+        }
+        if (!nachlesen(std::chrono::ceil<ms>(frist - jetzt)))
+            still = true;
+    }
 }
 
 } // namespace
@@ -124,6 +167,8 @@ int16_t TAVRO_OpenCom(int16_t port)
     for (int i = 0; i < kDrainHoechstens && std::chrono::steady_clock::now() < drainEnde && lesen(&b, 1) == 1; ++i) {
     }
     s.leitung.eingangVerwerfen();
+    s.suche.leeren();
+    s.letzteLesung = {};
     termios t {};
     if (::tcgetattr(s.leitung.fd(), &t) != 0)
         return ergebnis::Rueckleseproblem;
@@ -162,10 +207,26 @@ int16_t TAVRO_Transmit(int16_t mode, double* values, int32_t* decimals)
         return ergebnis::Ok;
     }
 
-    if (const int16_t r = rahmenLesen(0, 6); r != ergebnis::Ok)
-        return r;
+    if (!s.leitung.offen())
+        return ergebnis::KeineDaten;
+    using Art = RahmenSuche::Art;
+    const RahmenSuche::Entscheidung gefunden = holen(mode);
     std::uint8_t* e = s.eingang;
-    const int16_t pruefung = crc(e[3], e[4]) == e[5] ? ergebnis::Ok : ergebnis::Pruefbyte;
+    s.suche.nehmen(gefunden, mode, e);
+    switch (gefunden.art) {
+    case Art::Leer:
+    case Art::MehrBytes:
+        return ergebnis::KeineDaten;
+    case Art::Beschaedigt:
+        return ergebnis::Pruefbyte;
+    case Art::Uebersprungen:
+        if (gefunden.erweiterungAbgebrochen)
+            values[0] = kMarkerErweitert; // decimals of the marker word: 0
+        return ergebnis::Unvollstaendig;
+    case Art::Rahmen:
+        break;
+    }
+    // A frame whose check bytes and words the scanner has found right.
     e[0] = std::uint8_t(~e[0]);
     e[3] = std::uint8_t(~e[3]);
 
@@ -173,13 +234,9 @@ int16_t TAVRO_Transmit(int16_t mode, double* values, int32_t* decimals)
     if (mode == 2) {
         ergebnisModus2 = wortDekodieren(wortAus(e, e + 3), &values[0], decimals);
         if (ergebnisModus2 == ergebnis::Sonderwert && values[0] == kMarkerErweitert) {
-            if (const int16_t r = rahmenLesen(6, 24); r != ergebnis::Ok)
-                return r;
             for (std::size_t i = 6; i < 30; i += 3)
                 e[i] = std::uint8_t(~e[i]);
         }
-    } else if (pruefung != ergebnis::Ok) {
-        return pruefung;
     }
 
     switch (mode) {
@@ -207,6 +264,18 @@ int16_t TAVRO_Transmit(int16_t mode, double* values, int32_t* decimals)
     if (erstes == ergebnis::Sonderwert && values[1] == kMarkerEnde)
         values[0] = kMarkerEnde;
     return ergebnisModus2;
+}
+
+int16_t TAVRO_GetFrameInfo(double* info, int32_t count)
+{
+    if (!info || count < 0)
+        return ergebnis::Modus;
+    const Zustand& s = z();
+    const double werte[4] = {s.suche.ankunft(), double(s.suche.stoss()), double(s.suche.uebersprungen()),
+                             double(s.suche.vorrat())};
+    for (int32_t i = 0; i < count && i < 4; ++i)
+        info[i] = werte[i];
+    return ergebnis::Ok;
 }
 
 int16_t CRC(int32_t a, int32_t b)

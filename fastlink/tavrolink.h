@@ -17,6 +17,11 @@ TAVRO_EXPORT int16_t TAVRO_OpenCom(int16_t port);
 TAVRO_EXPORT int16_t TAVRO_CloseCom(void);
 TAVRO_EXPORT int32_t Get_ErrorNumber(void);
 TAVRO_EXPORT int16_t TAVRO_Transmit(int16_t mode, double* values, int32_t* decimals);
+/* Of the frame the last TAVRO_Transmit call returned (or gave up): info[0]
+ * the time its last byte was read (seconds of CLOCK_MONOTONIC), info[1] the
+ * bytes that read brought, info[2] the bytes given up by that call, info[3]
+ * the bytes still kept. Fills at most `count` entries; 0 or -30. */
+TAVRO_EXPORT int16_t TAVRO_GetFrameInfo(double* info, int32_t count);
 TAVRO_EXPORT int16_t CRC(int32_t a, int32_t b);
 TAVRO_EXPORT int16_t GetInbuff(int32_t index);
 TAVRO_EXPORT int16_t GetOutbuff(int32_t index);

@@ -171,6 +171,40 @@ long Leitung::lesen(void* ziel, std::size_t n, std::chrono::milliseconds gesamt,
     return long(gelesen);
 }
 
+long Leitung::lesenVerfuegbar(void* ziel, std::size_t n, std::chrono::milliseconds warten)
+{
+    if (fd_ < 0)
+        return -1;
+    if (n == 0)
+        return 0;
+    using Uhr = std::chrono::steady_clock;
+    const auto ende = Uhr::now() + warten;
+    while (true) {
+        const auto rest = std::chrono::duration_cast<std::chrono::microseconds>(ende - Uhr::now()).count();
+        pollfd pf {fd_, POLLIN, 0};
+        const int r = ::poll(&pf, 1, rest > 0 ? int((rest + 999) / 1000) : 0);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (r == 0) {
+            if (Uhr::now() >= ende)
+                return 0;
+            continue;
+        }
+        if (pf.revents & (POLLERR | POLLNVAL))
+            return -1;
+        const ssize_t g = ::read(fd_, ziel, n);
+        if (g > 0)
+            return long(g);
+        // Readable but nothing to read: the other side hung up (a vanished
+        // device or a closed pseudo-terminal).
+        if (g == 0 || (errno != EAGAIN && errno != EINTR))
+            return -1;
+    }
+}
+
 void Leitung::eingangVerwerfen()
 {
     if (fd_ >= 0)

@@ -41,6 +41,10 @@ public:
     // has passed. Returns the count, or -1 when the line failed.
     long lesen(void* ziel, std::size_t n, std::chrono::milliseconds gesamt,
                std::chrono::milliseconds abstand);
+    // Waits up to `warten` for the first byte, then reads whatever has come
+    // (up to n) without waiting further. Returns the count (0 after the
+    // wait), or -1 when the line failed.
+    long lesenVerfuegbar(void* ziel, std::size_t n, std::chrono::milliseconds warten);
     // Discards whatever has been received but not read.
     void eingangVerwerfen();
     // Waits until all written bytes have left.

@@ -81,25 +81,19 @@ TEST_F(LinkTest, SilenceShortFramesAndBadCheckBytes)
     sim.rohSenden({r.begin(), r.begin() + 5});
     EXPECT_EQ(empfangen(1), le::Unvollstaendig);
 
-    // Wrong check byte of group 1: -25 in modes 0 and 1 ...
-    for (int16_t modus : {int16_t(0), int16_t(1)}) {
-        auto kaputt = r;
-        kaputt[5] ^= 0x01;
-        sim.rohSenden({kaputt.begin(), kaputt.end()});
-        EXPECT_EQ(empfangen(modus), le::Pruefbyte) << modus;
-        EXPECT_EQ(werte[0], 0);
+    // A wrong check byte in either group: -25 in every mode, and no value
+    // (a damaged frame never passes as a measurement).
+    for (int16_t modus : {int16_t(0), int16_t(1), int16_t(2)}) {
+        for (std::size_t byte : {std::size_t(2), std::size_t(5)}) {
+            auto kaputt = r;
+            kaputt[byte] ^= 0x01;
+            sim.rohSenden({kaputt.begin(), kaputt.end()});
+            EXPECT_EQ(empfangen(modus), le::Pruefbyte) << modus << " " << byte;
+            EXPECT_EQ(werte[0], 0);
+        }
     }
-    // ... while mode 2 takes the value anyway.
-    auto kaputt = r;
-    kaputt[5] ^= 0x01;
-    sim.rohSenden({kaputt.begin(), kaputt.end()});
-    EXPECT_EQ(empfangen(2), 0);
-    EXPECT_DOUBLE_EQ(werte[0], 1013.2);
-
-    // A wrong check byte in group 0 is not examined.
-    auto gruppe0 = r;
-    gruppe0[2] ^= 0x55;
-    sim.rohSenden({gruppe0.begin(), gruppe0.end()});
+    // The stream goes on with the next whole frame.
+    sim.rohSenden({r.begin(), r.end()});
     EXPECT_EQ(empfangen(1), 0);
     EXPECT_DOUBLE_EQ(werte[0], 1013.2);
     EXPECT_EQ(dezimalen, 1);
@@ -124,10 +118,11 @@ TEST_F(LinkTest, WorkedExampleAndModesThroughTheLine)
 
     // Mode 2 without an extension reads six bytes and leaves values 1..4.
     werte[1] = werte[2] = werte[3] = werte[4] = -5;
-    sim.rohSenden(bytesVon({wertRahmen(21.25, 2), wertRahmen(1.0, 0)}));
+    sim.rohSenden(bytesVon({wertRahmen(21.25, 2)}));
     EXPECT_EQ(empfangen(2), 0);
     EXPECT_DOUBLE_EQ(werte[0], 21.25);
     EXPECT_EQ(werte[1], -5);
+    sim.rohSenden(bytesVon({wertRahmen(1.0, 0)}));
     EXPECT_EQ(empfangen(1), 0); // the next frame is still aligned
     EXPECT_EQ(werte[0], 1.0);
 

@@ -349,7 +349,13 @@ TEST_F(StreamTest, CorruptCheckByteInFastMode)
     Aufnahme a;
     a.zyklusMs = 4;
     starten(a);
-    int pruefbytefehler = 0, gute = 0;
+    // Live values, the start marker and the time stamp.
+    int16_t r = 0;
+    for (int i = 0; i < 200 && !(r == le::Sonderwert && werte[0] == link::kMarkerStart); ++i)
+        r = empfangen(1);
+    ASSERT_EQ(werte[0], link::kMarkerStart);
+    ASSERT_EQ(empfangen(0), 0);
+    int pruefbytefehler = 0, gute = 0, andere = 0;
     for (int i = 0; i < 200 && gute < 100; ++i) {
         if (i == 50)
             sim.stromPruefbyteVerfaelschen();
@@ -358,8 +364,13 @@ TEST_F(StreamTest, CorruptCheckByteInFastMode)
             ++pruefbytefehler;
         else if (r == 0)
             ++gute;
+        else
+            ++andere;
     }
+    // Exactly the damaged frame is lost; its neighbours stay.
     EXPECT_EQ(pruefbytefehler, 1);
+    EXPECT_EQ(andere, 0);
+    EXPECT_EQ(gute, 100);
     EXPECT_EQ(empfangen(3), 0);
 }
 
