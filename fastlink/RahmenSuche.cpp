@@ -84,9 +84,10 @@ Befund pruefen(const std::uint8_t* p, std::size_t n, int modus, bool zeit)
             if (!gruppeOk(p + g))
                 return b;
         for (std::size_t i = 6; i < 30; i += 6) {
+            // A header inside is the next frame's: bytes of this one were lost.
             double w = 0;
             int k = 0;
-            if (wortArt(wortRoh(p + i), &w, &k) == 0)
+            if (wortArt(wortRoh(p + i), &w, &k) == 0 || w == kMarkerErweitert)
                 return b;
         }
         b.klasse = Klasse::Erweitert;
@@ -117,7 +118,8 @@ bool nah(const Befund& b, double wert, int dezimalen)
 }
 
 struct Kette {
-    int rahmen = 0;        // frames in a row that check out (an extended frame weighs like a new alignment)
+    int anzahl = 0;        // frames in a row that check out
+    int rahmen = 0;        // the same weighed: an extended frame nearly makes a new alignment
     bool amEnde = false;   // stopped because the bytes ran out
     int spruenge = 0;      // jumps: against the last value taken (1) and within (2 each)
     Befund erster;
@@ -142,9 +144,16 @@ Kette ketteBilden(const std::uint8_t* p, std::size_t n, int modus, int hoechsten
         }
         if (b.klasse == Klasse::Falsch)
             break;
+        // In slow mode a plain value follows no frame: it is a word of an
+        // extended frame whose header was lost (or of one cut short).
+        if (!erstes && m == 2 && b.klasse == Klasse::Messwert)
+            break;
         if (erstes)
             k.erster = b;
-        k.rahmen += b.klasse == Klasse::Erweitert ? RahmenSuche::kNeueAusrichtung : 1;
+        // An extended frame weighs nearly like a new alignment; the frame
+        // after it has to begin where it ends.
+        k.rahmen += b.klasse == Klasse::Erweitert ? RahmenSuche::kNeueAusrichtung - 1 : 1;
+        ++k.anzahl;
         if (b.klasse == Klasse::Messwert) {
             if (vorher && sprung(vorWert, vorDez, b.wert, b.dezimalen))
                 k.spruenge += erstes ? 1 : 2;
@@ -246,6 +255,16 @@ RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
                     e.laenge = 6;
                     return e;
                 }
+            } else if (kopf.klasse == Klasse::Erweitert || kopf.klasse == Klasse::Sonder) {
+                // Confirmed by a frame beginning right after it (or silence).
+                const Kette k = ketteBilden(p, n, modus, kNeueAusrichtung, wertBekannt_, letzterWert_, letzteDezimalen_);
+                if (k.anzahl >= 2 || (k.amEnde && still)) {
+                    e.art = Art::Rahmen;
+                    e.laenge = kopf.laenge;
+                    return e;
+                }
+                if (k.amEnde)
+                    return e;
             } else if (kopf.klasse != Klasse::Messwert) {
                 e.art = Art::Rahmen;
                 e.laenge = kopf.laenge;

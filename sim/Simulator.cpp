@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <algorithm>
 #include <random>
 #include <stdlib.h>
 #include <unistd.h>
@@ -222,6 +223,19 @@ void Simulator::senden(const std::uint8_t* daten, std::size_t n, std::size_t anf
             muell[i] = std::uint8_t(daten[i] * 37u + 0x5B);
         daten = muell.data();
     }
+    if (strom && std::chrono::steady_clock::now() < hostHaeltBis_) {
+        // The host reads nothing: its buffer takes what fits, the rest is lost.
+        int offen = 0;
+        if (slave_ >= 0)
+            ::ioctl(slave_, FIONREAD, &offen);
+        const long frei = std::max(0L, long(kEmpfangsPuffer) - offen - long(gehalten_.size()));
+        const std::size_t nimmt = std::min(n, std::size_t(frei));
+        gehalten_.insert(gehalten_.end(), daten, daten + nimmt);
+        verworfeneBytes_ += long(n - nimmt);
+        return;
+    }
+    if (strom)
+        gehaltenAbgeben();
     if (strom && !(optionen_.zeitraffer && !optionen_.drosseln)) {
         // The adapter does not wait: what the host's buffer cannot take is lost.
         int offen = 0;
@@ -250,6 +264,43 @@ void Simulator::senden(const std::uint8_t* daten, std::size_t n, std::size_t anf
             pollfd pf {master_, POLLOUT, 0};
             ::poll(&pf, 1, 20);
         }
+    }
+}
+
+void Simulator::gehaltenAbgeben()
+{
+    if (gehalten_.empty() || std::chrono::steady_clock::now() < hostHaeltBis_)
+        return;
+    // The host reads again: what its buffer held arrives at once.
+    std::size_t gesendet = 0;
+    while (gesendet < gehalten_.size() && master_ >= 0) {
+        const ssize_t w = ::write(master_, gehalten_.data() + gesendet, gehalten_.size() - gesendet);
+        if (w > 0)
+            gesendet += std::size_t(w);
+        else if (!(w < 0 && (errno == EINTR || errno == EAGAIN)))
+            break;
+    }
+    gehalten_.clear();
+}
+
+bool Simulator::stoerungLesen(Stoerung::Art art, const std::string& text, Stoerung* s)
+{
+    const auto at = text.find('@');
+    if (at == std::string::npos || !s)
+        return false;
+    try {
+        std::size_t ende = 0;
+        const long anzahl = std::stol(text.substr(0, at), &ende);
+        if (ende != at || anzahl < 1)
+            return false;
+        const std::string t = text.substr(at + 1);
+        const double zeit = std::stod(t, &ende);
+        if (ende != t.size() || !(zeit >= 0))
+            return false;
+        *s = Stoerung {art, zeit, anzahl};
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
 }
 
@@ -364,9 +415,19 @@ void Simulator::streamen()
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const auto beginn = Uhr::now();
+    auto stoerungen = optionen_.stoerungen;
+    std::stable_sort(stoerungen.begin(), stoerungen.end(), [](const Stoerung& a, const Stoerung& b) { return a.zeit < b.zeit; });
+    std::size_t naechste = 0;
+    long auslassenRest = 0;
+    std::mt19937 zufall(optionen_.saat);
+    // Adapter seconds to host time: a clock that runs fast has shorter seconds.
+    const double uhrFaktor = 1.0 / (1.0 + optionen_.uhrPpm * 1e-6);
+    hostHaeltBis_ = {};
+    gehalten_.clear();
     while (laeuft_) {
         if (stoppEmpfangen())
             aufzeichnung.stoppBefehl();
+        gehaltenAbgeben();
         if (stromStumm_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
@@ -375,10 +436,11 @@ void Simulator::streamen()
         if (!stueck)
             break;
         if (!optionen_.zeitraffer) {
-            const auto faellig = beginn + std::chrono::microseconds(long(stueck->zeit * 1e6));
+            const auto faellig = beginn + std::chrono::microseconds(long(stueck->zeit * 1e6 * uhrFaktor));
             while (laeuft_ && Uhr::now() < faellig) {
                 if (stoppEmpfangen())
                     aufzeichnung.stoppBefehl();
+                gehaltenAbgeben();
                 std::this_thread::sleep_until(std::min(faellig, Uhr::now() + std::chrono::milliseconds(5)));
             }
         }
@@ -387,6 +449,39 @@ void Simulator::streamen()
             bytes[5] ^= 0xFF;
         if (byteAuslassen_.exchange(false) || (stueck->datensatz && gesendeteDatensaetze_ == auslassenBei_))
             bytes.erase(bytes.begin());
+        // The faults due now.
+        if (auslassenRest > 0) {
+            const long n = std::min<long>(auslassenRest, long(bytes.size()));
+            bytes.erase(bytes.begin(), bytes.begin() + n);
+            auslassenRest -= n;
+        }
+        for (; naechste < stoerungen.size() && stoerungen[naechste].zeit <= stueck->zeit; ++naechste) {
+            const Stoerung& st = stoerungen[naechste];
+            ++stoerungenAusgefuehrt_;
+            const std::size_t ort = bytes.empty() ? 0 : zufall() % bytes.size();
+            switch (st.art) {
+            case Stoerung::Art::Auslassen: {
+                const long n = std::min<long>(st.anzahl, long(bytes.size() - ort));
+                bytes.erase(bytes.begin() + std::ptrdiff_t(ort), bytes.begin() + std::ptrdiff_t(ort) + n);
+                auslassenRest += st.anzahl - n;
+                break;
+            }
+            case Stoerung::Art::Einfuegen: {
+                std::vector<std::uint8_t> rauschen(std::size_t(st.anzahl));
+                for (auto& b : rauschen)
+                    b = std::uint8_t(zufall());
+                bytes.insert(bytes.begin() + std::ptrdiff_t(ort), rauschen.begin(), rauschen.end());
+                break;
+            }
+            case Stoerung::Art::Kippen:
+                for (long j = 0; j < std::min<long>(st.anzahl, long(bytes.size())); ++j)
+                    bytes[(ort + std::size_t(j)) % bytes.size()] ^= std::uint8_t(1u << (zufall() % 8));
+                break;
+            case Stoerung::Art::Anhalten:
+                hostHaeltBis_ = Uhr::now() + std::chrono::milliseconds(st.anzahl);
+                break;
+            }
+        }
         senden(bytes.data(), bytes.size(), 0, optionen_.stromBaud, true);
         if (stueck->datensatz)
             ++gesendeteDatensaetze_;

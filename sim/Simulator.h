@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace ardanis::sim {
 
@@ -22,6 +23,22 @@ public:
         Muell,           // answers random bytes
         Pruefbytefehler, // answers with a wrong check byte
     };
+
+    // A fault of the line at a moment of the recording stream: `zeit`
+    // seconds after the stream began, on the adapter's clock.
+    struct Stoerung {
+        enum class Art {
+            Auslassen, // `anzahl` bytes are lost, from a random byte of the frame due then
+            Einfuegen, // `anzahl` random bytes appear inside that frame
+            Kippen,    // `anzahl` bits flip, one in each of as many bytes
+            Anhalten,  // the host reads nothing for `anzahl` ms: its buffer fills, the rest is lost
+        };
+        Art art = Art::Auslassen;
+        double zeit = 0;
+        long anzahl = 1;
+    };
+    // "N@T" (a count and seconds) for the command line.
+    static bool stoerungLesen(Stoerung::Art art, const std::string& text, Stoerung* s);
 
     struct Optionen {
         int port = 2;             // COMn to register; 0 registers nothing
@@ -35,6 +52,10 @@ public:
         bool testmuster = false;
         std::chrono::milliseconds anlauf {200};
         int stromBaud = 230400;
+        std::vector<Stoerung> stoerungen;
+        // The adapter's clock against the host's: positive runs fast.
+        double uhrPpm = 0;
+        unsigned saat = 1; // random bytes and positions of the faults
     };
 
     Simulator();
@@ -76,6 +97,8 @@ public:
     // Writes bytes to the line as they are (tests of the receiver).
     void rohSenden(const std::vector<std::uint8_t>& bytes);
 
+    // Faults applied so far.
+    long stoerungenAusgefuehrt() const { return stoerungenAusgefuehrt_; }
     // Bytes of the stream that the host's receive buffer could not take
     // (the host did not read in time) and were lost, as on a real line.
     long verworfeneBytes() const { return verworfeneBytes_; }
@@ -113,6 +136,11 @@ private:
     std::atomic<long> stoppBefehle_ {0};
     std::atomic<long> gesendeteDatensaetze_ {0};
     std::atomic<long> verworfeneBytes_ {0};
+    std::atomic<long> stoerungenAusgefuehrt_ {0};
+    // While the host is held (a stall), the bytes its buffer still takes.
+    std::chrono::steady_clock::time_point hostHaeltBis_ {};
+    std::vector<std::uint8_t> gehalten_;
+    void gehaltenAbgeben();
     std::atomic<long> falscheLeitung_ {0};
     std::atomic<bool> byteAuslassen_ {false};
     std::atomic<long> auslassenBei_ {-1};

@@ -24,14 +24,19 @@ void hilfe(std::FILE* f)
 {
     std::fprintf(f,
                  "usage: ardanis-adaptersim [--port N] [--address A] [--throttle] [--silent]\n"
-                 "                          [--fast-forward] [--test-pattern]\n"
+                 "                          [--fast-forward] [--test-pattern] [faults]\n"
                  "  --port N        register the adapter as COM N (1..256, default 2)\n"
                  "  --address A     bus base address of the adapter (default 1)\n"
                  "  --throttle      as slow as the real lines (4800 baud bus, 230400 baud stream)\n"
                  "  --silent        answer nothing (a dead adapter)\n"
                  "  --fast-forward  stream recordings as fast as the line takes them,\n"
                  "                  not one record per cycle time\n"
-                 "  --test-pattern  record counting values instead of pressure\n");
+                 "  --test-pattern  record counting values instead of pressure\n"
+                 "Faults of the recording stream, T seconds after it began (repeatable):\n"
+                 "  --drop N@T      lose N bytes       --insert N@T   add N random bytes\n"
+                 "  --flip N@T      flip N bits        --stall MS@T   the host reads nothing for MS ms\n"
+                 "  --clock-ppm P   the adapter's clock runs P ppm fast (negative: slow)\n"
+                 "  --seed S        positions and bytes of the faults (default 1)\n");
 }
 
 bool zahl(const char* text, long min, long max, long* wert)
@@ -70,6 +75,25 @@ int main(int argc, char** argv)
             o.zeitraffer = true;
         } else if (a == "--test-pattern") {
             o.testmuster = true;
+        } else if ((a == "--drop" || a == "--insert" || a == "--flip" || a == "--stall") && i + 1 < argc) {
+            using Art = ardanis::sim::Simulator::Stoerung::Art;
+            const Art art = a == "--drop" ? Art::Auslassen : a == "--insert" ? Art::Einfuegen : a == "--flip" ? Art::Kippen : Art::Anhalten;
+            ardanis::sim::Simulator::Stoerung st;
+            if (!ardanis::sim::Simulator::stoerungLesen(art, argv[++i], &st)) {
+                std::fprintf(stderr, "ardanis-adaptersim: invalid value for %s: %s (expected N@SECONDS)\n", a.c_str(), argv[i]);
+                return 2;
+            }
+            o.stoerungen.push_back(st);
+        } else if ((a == "--clock-ppm" || a == "--seed") && i + 1 < argc) {
+            const bool ppm = a == "--clock-ppm";
+            if (!zahl(argv[++i], ppm ? -100000 : 0, ppm ? 100000 : 2147483647L, &w)) {
+                std::fprintf(stderr, "ardanis-adaptersim: invalid value for %s: %s\n", a.c_str(), argv[i]);
+                return 2;
+            }
+            if (ppm)
+                o.uhrPpm = double(w);
+            else
+                o.saat = unsigned(w);
         } else if (a == "--silent") {
             stumm = true;
         } else if (a == "--help" || a == "-h") {

@@ -91,7 +91,7 @@ void frm_TAVRO::empfangUebernehmen()
         zustand_.pDaten_SZ_Startzeit = s.startzeit;
     zustand_.StoppZeitLaeuft = s.stoppZeitLaeuft;
     zustand_.StoppZeitBeginn = s.stoppZeitBeginn;
-    zustand_.verloreneRahmen = s.verluste.summe();
+    zustand_.fehlendeZyklen = s.verluste.fehlendeZyklen;
     // Values that stopped coming are no longer shown as current.
     const auto alter = std::chrono::steady_clock::now() - s.letzterRahmen;
     zustand_.werteVeraltet = alter > std::chrono::milliseconds(zustand_.pDaten_Zykluszeit) + std::chrono::milliseconds(1500);
@@ -119,7 +119,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
     using Ende = AufnahmeEmpfaenger::Ende;
     zustand_.StoppZeitLaeuft = false;
     zustand_.StoppGesendet = false;
-    zustand_.verloreneRahmen = 0;
+    zustand_.fehlendeZyklen = 0;
     zustand_.werteVeraltet = false;
     zustand1_->clear();
     zustand2_->clear();
@@ -206,9 +206,8 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
         sagen(LadeText(737), Symbol::Fehler);
     if (bus < 0 && !verbindungVerloren_)
         sagen(LadeText(875) + QString::number(bus), Symbol::Warnung);
-    if (const Rahmenverluste& v = e.stand.verluste; v.summe() > 0) {
-        const QString hinweis = LadeText(890).arg(v.summe()) + u' '
-                              + LadeText(892).arg(v.pruefbyte).arg(v.unvollstaendig).arg(v.fueller).arg(v.ausserTritt);
+    if (!e.luecken.empty()) {
+        const QString hinweis = verlustBericht(e.luecken, zustand_.pDaten_SZ_Startzeit, zustand_.pDaten_Zykluszeit);
         if (meldungen.isEmpty())
             sagen(hinweis, Symbol::Information);
         else

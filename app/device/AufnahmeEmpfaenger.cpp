@@ -56,6 +56,7 @@ void AufnahmeEmpfaenger::starten(const Auftrag& a, std::function<void()> fertig)
     // The library is bound here, on the caller's thread, before the reception
     // thread calls into it.
     linkBibliothekLaden();
+    TAVRO_Ankunft();
     laeuft_ = true;
     faden_ = std::thread([this] { ausfuehren(); });
 }
@@ -235,18 +236,13 @@ void AufnahmeEmpfaenger::empfangen()
         return;
     }
 
-    // Data phase.
+    // Data phase. Records go through the cycle logic, which holds them
+    // after a disturbance until it knows how many cycles are missing.
     blockOffset_ = kOffsetDaten;
     block_.reserve(kBlock + kSatzBytes);
     auto letzterBlock = Uhr::now();
     int32_t anzahl = 0;
-    std::vector<std::array<double, 4>> gehalten;
-    bool imTritt = true;
-    const auto verwerfen = [&] {
-        std::lock_guard lock(sperre_);
-        stand_.verluste.ausserTritt += int32_t(gehalten.size());
-        gehalten.clear();
-    };
+    Zyklusfolge folge(a_.zykluszeitMs / 1000.0);
     // One record into the block; false when the file took no more.
     const auto ablegen = [&](const std::array<double, 4>& satz) {
         const auto* b = reinterpret_cast<const char*>(satz.data());
@@ -256,7 +252,8 @@ void AufnahmeEmpfaenger::empfangen()
             std::lock_guard lock(sperre_);
             stand_.datensaetze = anzahl;
             stand_.echtzeit = satz;
-            stand_.letzterRahmen = Uhr::now();
+            stand_.verluste.fehlendeZyklen = folge.fehlendeZyklen();
+            stand_.verluste.luecken = int32_t(folge.luecken().size());
         }
         if (anzahl > kHoechstzahl) {
             e_.maximum = true;
@@ -269,27 +266,27 @@ void AufnahmeEmpfaenger::empfangen()
         }
         return true;
     };
+    const auto weitergeben = [&] {
+        bool gut = true;
+        for (const auto& satz : folge.abholen())
+            gut = gut && ablegen(satz);
+        return gut;
+    };
     const auto gesendet = [&] {
         std::lock_guard lock(sperre_);
         return stand_.stoppGesendet;
-    };
-    const auto alleAblegen = [&] {
-        bool ok = true;
-        for (const auto& s : gehalten)
-            ok = ok && ablegen(s);
-        gehalten.clear();
-        return ok;
     };
     bool ok = true;
     e_.ende = Ende::Fertig;
     while (true) {
         const int16_t u = lesen(schnell ? 1 : 2);
+        const RahmenAnkunft ankunft = TAVRO_Ankunft();
         if (schnell)
             v[1] = v[0];
         stoppBearbeiten(); // after a failed stop the deadline ends the data phase
         if (u == le::Sonderwert && v[0] == link::kMarkerEnde) {
-            // A whole end marker: the frames held back were in step.
-            ok = alleAblegen();
+            folge.abschliessen();
+            ok = weitergeben();
             break;
         }
         if (u == le::Ok || u == le::Sonderwert) {
@@ -299,43 +296,34 @@ void AufnahmeEmpfaenger::empfangen()
                 stand_.stoppZeitBeginn = jetztDatum();
                 stand_.stoppZeitLaeuft = true;
             } else {
+                // Fast mode: the one value in its channel. Slow mode: the
+                // four values of an extended frame; a plain frame is a
+                // record without values.
                 std::array<double, 4> satz = kLeer;
-                bool ohneWerte = false;
                 if (schnell)
                     satz[std::size_t(signal)] = v[0];
                 else if (u == le::Sonderwert && v[0] == link::kMarkerErweitert)
                     std::copy(v + 1, v + 5, satz.begin());
-                else
-                    ohneWerte = true;
-                if (ohneWerte) {
-                    {
-                        std::lock_guard lock(sperre_);
-                        ++stand_.verluste.fueller;
-                    }
-                    // In step it stands for a record without values, as the
-                    // format has it; out of step it is one more lost frame.
-                    if (imTritt)
-                        ok = ablegen(satz);
-                    verwerfen();
-                    imTritt = false;
-                } else if (imTritt) {
-                    ok = ablegen(satz);
-                } else {
-                    gehalten.push_back(satz);
-                    if (int(gehalten.size()) >= kWiederImTritt) {
-                        ok = alleAblegen();
-                        imTritt = true;
-                    }
+                folge.datensatz(satz, ankunft.zeit, std::size_t(ankunft.stoss));
+                {
+                    std::lock_guard lock(sperre_);
+                    stand_.letzterRahmen = Uhr::now();
                 }
             }
-        } else if (u != le::KeineDaten) {
+        } else if (u == le::Pruefbyte || u == le::Unvollstaendig || u == le::UnbekannterSonderwert) {
             {
                 std::lock_guard lock(sperre_);
-                ++(u == le::Unvollstaendig ? stand_.verluste.unvollstaendig : stand_.verluste.pruefbyte);
+                if (u == le::Unvollstaendig)
+                    stand_.verluste.uebersprungen += int64_t(ankunft.uebersprungen);
+                else
+                    ++stand_.verluste.beschaedigt;
             }
-            verwerfen();
-            imTritt = false;
+            if (u == le::Unvollstaendig)
+                folge.unterbrochen(ankunft.zeit);
+            else
+                folge.verloren(ankunft.zeit);
         }
+        ok = weitergeben();
         if (!ok) {
             e_.ende = e_.fehlerNummer == fehler::DatentraegerVoll ? Ende::DatentraegerVoll : Ende::Schreibfehler;
             if (!gesendet())
@@ -346,13 +334,23 @@ void AufnahmeEmpfaenger::empfangen()
             e_.ende = gesendet() ? Ende::StilleNachStopp : Ende::KeineDaten;
             if (e_.ende == Ende::KeineDaten)
                 stoppSenden();
-            verwerfen();
+            // What came is kept; nothing is filled after it.
+            folge.abschliessen();
+            ok = weitergeben();
             break;
         }
         if (verlassen_) {
             e_.ende = Ende::Abgebrochen;
+            folge.abschliessen();
+            ok = weitergeben();
             break;
         }
+    }
+    e_.luecken = folge.luecken();
+    {
+        std::lock_guard lock(sperre_);
+        stand_.verluste.fehlendeZyklen = folge.fehlendeZyklen();
+        stand_.verluste.luecken = int32_t(folge.luecken().size());
     }
     if (ok && !blockSchreiben())
         e_.ende = e_.fehlerNummer == fehler::DatentraegerVoll ? Ende::DatentraegerVoll : Ende::Schreibfehler;

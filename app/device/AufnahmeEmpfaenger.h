@@ -7,11 +7,10 @@
 // thread only starts it, reads its progress and asks it to send the stop
 // command; nothing that happens there can cost a frame.
 //
-// A stream that lost bytes cannot tell where its next frame begins: after a
-// frame that failed (wrong check byte, ended short, no values where values
-// belong) the receiver holds the frames that follow until a few in a row
-// are whole, and drops them otherwise, so that misaligned bytes are never
-// stored as values. What was lost is counted.
+// Bytes lost, damaged or added on the line cost only the frames they touch:
+// the fast-link library finds the frame boundary again, and the missing
+// cycles are filled with the missing-value marker, so every record keeps
+// its true time (see Zyklusfolge).
 
 #include <array>
 #include <atomic>
@@ -22,14 +21,15 @@
 #include <thread>
 #include <vector>
 
+#include "Zyklusfolge.h"
+
 namespace ardanis {
 
 struct Rahmenverluste {
-    int32_t pruefbyte = 0;      // wrong check byte or an unknown special code
-    int32_t unvollstaendig = 0; // the frame ended short
-    int32_t fueller = 0;        // a plain frame where a record's values belong
-    int32_t ausserTritt = 0;    // whole-looking frames dropped while out of step
-    int32_t summe() const { return pruefbyte + unvollstaendig + fueller + ausserTritt; }
+    int32_t beschaedigt = 0;     // frames that arrived damaged
+    int64_t uebersprungen = 0;   // bytes that formed no frame
+    int64_t fehlendeZyklen = 0;  // cycles filled as gaps
+    int32_t luecken = 0;         // places where cycles were filled
 };
 
 // Progress of a running reception, as the user-interface thread reads it.
@@ -77,11 +77,10 @@ public:
         int16_t stoppFehler = 0;   // result of the last stop command that failed, else 0
         int fehlerNummer = 0;      // run-time error number of a failed file write
         EmpfangsStand stand;       // the final progress
+        std::vector<Luecke> luecken; // where cycles were filled (record index, count)
     };
 
     static constexpr int32_t kHoechstzahl = 10000000;
-    // Whole frames in a row after a failed one before values count again.
-    static constexpr int kWiederImTritt = 4;
 
     AufnahmeEmpfaenger() = default;
     ~AufnahmeEmpfaenger();

@@ -1,9 +1,11 @@
 #include "AufnahmeZustand.h"
 
 #include "AdapterGeraet.h"
+#include "Datum.h"
 #include "Sprache.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <cmath>
 
 namespace ardanis {
@@ -85,9 +87,31 @@ ZustandsTexte zustandUndBedingung(const AufnahmeZustand& z, double jetzt)
 ZustandsTexte zustandsTexte(const AufnahmeZustand& z, double jetzt)
 {
     ZustandsTexte t = zustandUndBedingung(z, jetzt);
-    if (z.TAVRO_Recording && z.verloreneRahmen > 0)
-        t.zustand += QStringLiteral(", ") + LadeText(890).arg(z.verloreneRahmen);
+    if (z.TAVRO_Recording && z.fehlendeZyklen > 0)
+        t.zustand += QStringLiteral(", ") + LadeText(890).arg(z.fehlendeZyklen);
     return t;
+}
+
+QString verlustBericht(const std::vector<Luecke>& luecken, double startDatum, int32_t zyklusMs)
+{
+    constexpr std::size_t kZeilen = 20;
+    const QLocale ort;
+    const QString format = zyklusMs < 1000 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss");
+    const auto zeit = [&](int64_t index) {
+        return ort.toString(dateTimeAusDatum(startDatum + double(index) * zyklusMs / 1000.0 / 86400.0).time(), format);
+    };
+    QStringList zeilen;
+    int64_t summe = 0;
+    for (std::size_t i = 0; i < luecken.size(); ++i) {
+        const Luecke& l = luecken[i];
+        summe += l.zyklen;
+        if (i < kZeilen)
+            zeilen << LadeText(892).arg(l.zyklen).arg(zeit(l.ab), zeit(l.ab + l.zyklen - 1));
+    }
+    if (luecken.size() > kZeilen)
+        zeilen << LadeText(888).arg(luecken.size() - kZeilen);
+    zeilen << LadeText(887).arg(summe).arg(luecken.size());
+    return zeilen.join(u'\n');
 }
 
 } // namespace ardanis

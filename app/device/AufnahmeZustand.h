@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
+
+#include "Zyklusfolge.h"
 
 namespace ardanis {
 
@@ -22,7 +25,7 @@ struct AufnahmeZustand {
     double pDaten_SZ_Startzeit = 0;  // start of the recording (date)
     int32_t FileTimebase = 3;
     double Echtzeitwerte[4] = {0, 0, 0, 0}; // last record received
-    int32_t verloreneRahmen = 0;  // frames of the stream that were lost
+    int64_t fehlendeZyklen = 0;   // cycles of the stream that were lost (filled as gaps)
     bool werteVeraltet = false;   // no frame came for longer than a cycle and a bit
     // Of channel 1, for the limits.
     int32_t dezimalstellen = 1;
@@ -42,5 +45,9 @@ SignalNamen signalNamen(int16_t signal, bool schnell);
 
 // The texts for the state at the date `jetzt`.
 ZustandsTexte zustandsTexte(const AufnahmeZustand& z, double jetzt);
+
+// What a recording lost, in the user's terms: a line per gap with the times
+// of its first and last missing record (at most 20 lines), then the total.
+QString verlustBericht(const std::vector<Luecke>& luecken, double startDatum, int32_t zyklusMs);
 
 } // namespace ardanis

@@ -39,6 +39,11 @@ bool Bibliothek::laden(std::initializer_list<Symbol> symbole)
     return true;
 }
 
+void* Bibliothek::optional(const char* name) const
+{
+    return handle_ ? ::dlsym(handle_, name) : nullptr;
+}
+
 void Bibliothek::zuruecksetzen(const QString& pfad)
 {
     if (handle_)

@@ -23,6 +23,9 @@ public:
 
     // Loads once and binds every symbol; true when all are there.
     bool laden(std::initializer_list<Symbol> symbole);
+    // A symbol that older builds of the library may lack: null then, or
+    // while the library is not loaded.
+    void* optional(const char* name) const;
     // Why loading failed ("" when loaded or not tried).
     const QString& fehler() const { return fehler_; }
     // Forgets the library (it is loaded again on next use), from this file.

@@ -3,6 +3,8 @@
 #include "Anbindungen.h"
 #include "Bibliothek.h"
 
+#include <chrono>
+
 namespace ardanis {
 
 namespace {
@@ -12,6 +14,8 @@ struct Funktionen {
     int16_t (*close)() = nullptr;
     int16_t (*transmit)(int16_t, double*, int32_t*) = nullptr;
     int16_t (*version)() = nullptr;
+    int16_t (*ankunft)(double*, int32_t) = nullptr;
+    bool ankunftGesucht = false;
 };
 
 Funktionen& link()
@@ -31,6 +35,8 @@ Bibliothek& datei()
 void linkBibliothekPfadSetzen(const QString& pfad)
 {
     datei().zuruecksetzen(pfad);
+    link().ankunft = nullptr;
+    link().ankunftGesucht = false;
 }
 
 bool linkBibliothekLaden()
@@ -66,6 +72,25 @@ std::optional<int16_t> TAVRO_GetVersionNumber()
     if (!linkBibliothekLaden())
         return std::nullopt;
     return link().version();
+}
+
+RahmenAnkunft TAVRO_Ankunft()
+{
+    Funktionen& f = link();
+    if (!f.ankunftGesucht && linkBibliothekLaden()) {
+        f.ankunft = reinterpret_cast<int16_t (*)(double*, int32_t)>(datei().optional("TAVRO_GetFrameInfo"));
+        f.ankunftGesucht = true;
+    }
+    RahmenAnkunft a;
+    double info[3] = {0, 0, 0};
+    if (f.ankunft && f.ankunft(info, 3) == 0) {
+        a.zeit = info[0];
+        a.stoss = info[1];
+        a.uebersprungen = info[2];
+    } else {
+        a.zeit = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    return a;
 }
 
 void linkAnbinden()

@@ -22,6 +22,17 @@ int16_t TAVRO_CloseCom();
 int16_t TAVRO_Transmit(int16_t mode, double* values, int32_t& decimals);
 std::optional<int16_t> TAVRO_GetVersionNumber();
 
+// Of the frame the last TAVRO_Transmit returned: when its last byte was read
+// (seconds of the monotonic clock), how many bytes that read brought, and
+// the bytes given up by the call. Without the library's own report (an
+// older build) the time is now and the other two are 0.
+struct RahmenAnkunft {
+    double zeit = 0;
+    double stoss = 0;
+    double uebersprungen = 0;
+};
+RahmenAnkunft TAVRO_Ankunft();
+
 // Registers the fast-link library's version with the main window.
 void linkAnbinden();
 

@@ -65,11 +65,11 @@ TEST(AufnahmeZustand, StateAndConditionTexts)
     EXPECT_EQ(zustandsTexte(z, 46000.5 + 1.55 / 86400).bedingung,
               "stop if measured value >= 1020.0 hPa\r\nstop after 3.4 seconds");
 
-    // Lost frames of the stream are part of the state while it runs.
-    z.verloreneRahmen = 3;
-    EXPECT_EQ(zustandsTexte(z, 0).zustand, "recording, 3 frames lost");
+    // Lost cycles of the stream are part of the state while it runs.
+    z.fehlendeZyklen = 3;
+    EXPECT_EQ(zustandsTexte(z, 0).zustand, "recording, 3 cycles lost");
     z.Info_Datensaetze = 0;
-    EXPECT_EQ(zustandsTexte(z, 0).zustand, "waits for data, 3 frames lost");
+    EXPECT_EQ(zustandsTexte(z, 0).zustand, "waits for data, 3 cycles lost");
     z.TAVRO_Recording = false;
     EXPECT_EQ(zustandsTexte(z, 0).zustand, "not active");
 }

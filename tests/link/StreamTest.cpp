@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
+#include <random>
 #include <thread>
 #include <unistd.h>
 

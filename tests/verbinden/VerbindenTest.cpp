@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+#include <random>
 #include <thread>
 #include <csignal>
 #include <sys/resource.h>
@@ -400,9 +401,13 @@ protected:
     void starten(bool zeitraffer = true, bool drosseln = false)
     {
         sim::Simulator::Optionen o;
-        o.port = 2;
         o.zeitraffer = zeitraffer;
         o.drosseln = drosseln;
+        starten(o);
+    }
+    void starten(sim::Simulator::Optionen o)
+    {
+        o.port = 2;
         o.testmuster = true;
         ASSERT_TRUE(sim.starten(o));
         verbinden();
@@ -738,42 +743,160 @@ TEST_F(AufnahmeTest, AModalDialogAndAStalledWindowCostNoFrame)
     EXPECT_EQ(live[1], "---");
 }
 
-TEST_F(AufnahmeTest, ADroppedByteInAStreamWithoutPausesStoresNoGarbageAndEnds)
+namespace {
+
+// Of a recording of the counting pattern: records holding values that sit
+// more than two cycles off the index their values belong to, values that
+// are none of the pattern's, records that hold values, and filled records.
+struct Zeitpruefung {
+    long falscheZeit = 0;
+    long fremd = 0;
+    long werte = 0;
+    long gefuellt = 0;
+};
+
+Zeitpruefung zeitenPruefen(const Datensatz& d, bool schnell)
+{
+    Zeitpruefung p;
+    for (long q = 0; q < d.Datensaetze; ++q) {
+        const double v0 = d.Werte[0][std::size_t(q)];
+        if (v0 == kFehlwert) {
+            ++p.gefuellt;
+            continue;
+        }
+        ++p.werte;
+        const long j = std::lround(v0 * 10 / 4);
+        bool fremd = std::abs(v0 * 10 - double(j * 4)) > 1e-6;
+        bool falscheZeit = std::abs(q - j) > 2;
+        // Slow mode: each channel's value belongs to its own cycle (a frame
+        // whose middle was lost may carry values of the next one).
+        for (int c = 1; c < 4 && !schnell; ++c) {
+            const double v = d.Werte[std::size_t(c)][std::size_t(q)];
+            const long jc = std::lround((v * 10 - c) / 4);
+            fremd = fremd || v != muster(jc, c);
+            falscheZeit = falscheZeit || std::abs(q - jc) > 2;
+        }
+        p.fremd += fremd;
+        p.falscheZeit += falscheZeit;
+        if ((fremd || falscheZeit) && std::getenv("ARDANIS_TEST_DEBUG") && p.fremd + p.falscheZeit < 8)
+            std::fprintf(stderr, "record %ld: %g %g %g %g (index %ld)\n", q, v0, d.Werte[1][std::size_t(q)],
+                         d.Werte[2][std::size_t(q)], d.Werte[3][std::size_t(q)], j);
+    }
+    return p;
+}
+
+} // namespace
+
+TEST_F(AufnahmeTest, ADroppedByteInAStreamWithoutPausesCostsOneFrameAndTheRestArrives)
 {
     starten(true, true); // at the line rate, frame after frame
     sim.stromByteAuslassenBei(1000);
     EXPECT_EQ(aufnahmeStarten(f, 1, 0, 1 << 4, 3), WAHR);
     const Datensatz& d = f->datensatz();
-    // The frames before the lost byte are kept as they were sent. After it
-    // frames are lost until a pause in the stream (if the line ever has
-    // one) brings them back in step: every value stored is one the adapter
-    // sent, in order, never bytes of two frames taken as one.
-    ASSERT_GE(d.Datensaetze, 1000);
-    EXPECT_LT(d.Datensaetze, 3000);
-    long falsch = 0, ungeordnet = 0;
+    // The link finds its step again at once: the damaged frame is lost,
+    // every other frame arrives as it was sent, in order.
+    ASSERT_GE(d.Datensaetze, 2998);
+    long falsch = 0, ungeordnet = 0, werte = 0;
     long vorige = -1;
     for (long i = 0; i < d.Datensaetze; ++i) {
         const double v = d.Werte[0][std::size_t(i)];
+        if (v == kFehlwert)
+            continue;
+        ++werte;
         const long probe = std::lround(v * 10 / 4);
-        if (i < 1000)
-            falsch += v != muster(i, 0);
-        else
-            falsch += probe * 4 != std::lround(v * 10) || std::abs(v * 10 - std::lround(v * 10)) > 1e-6;
+        falsch += v != muster(probe, 0) || (i < 999 && probe != i);
         ungeordnet += probe <= vorige;
         vorige = probe;
     }
+    // The frame that lost the byte is gone, and the one before it when the
+    // bytes around the fault cannot prove it whole.
+    EXPECT_GE(werte, 2998);
+    EXPECT_LE(werte, 2999);
     EXPECT_EQ(falsch, 0);
     EXPECT_EQ(ungeordnet, 0);
-    // The end names the frames lost; without a pause to come back in step
-    // the data stop: "Timeout beim warten auf Daten" says so first.
-    ASSERT_EQ(prompts.meldungen().size(), 1);
-    const QString text = prompts.meldungen()[0].text;
-    EXPECT_TRUE(text.contains("frames lost (wrong check byte: ")) << text.toStdString();
+    // The stream ran to its end marker: no time-out.
+    for (const auto& m : prompts.meldungen())
+        EXPECT_FALSE(m.text.contains("Timeout")) << m.text.toStdString();
     EXPECT_FALSE(f->TAVRO_Recording());
     EXPECT_FALSE(AusleseLaeuft);
     double w = 0;
     int32_t n = 0;
     EXPECT_EQ(KNTransmit(1, 12, w, n), 0);
+}
+
+// Twenty faults at random moments of a recording, one after the other:
+// bytes lost (some a whole number of frames, which leaves no trace in the
+// bytes), noise added, bits flipped, the host not reading for a while.
+class StoerungsTest : public AufnahmeTest {
+protected:
+    void aufnehmen(int32_t zyklus, long stallVon, long stallBis)
+    {
+        std::mt19937 zufall(unsigned(zyklus) * 7919u);
+        sim::Simulator::Optionen o;
+        o.saat = unsigned(zyklus);
+        double zeit = 1.0;
+        for (int i = 0; i < 20; ++i) {
+            using Art = sim::Simulator::Stoerung::Art;
+            sim::Simulator::Stoerung st;
+            zeit += std::uniform_real_distribution<double>(0.2, 0.5)(zufall);
+            st.zeit = zeit;
+            switch (i % 5) {
+            case 0: st.art = Art::Auslassen; st.anzahl = 1 + long(zufall() % 40); break;
+            case 1: st.art = Art::Einfuegen; st.anzahl = 1 + long(zufall() % 20); break;
+            case 2: st.art = Art::Kippen; st.anzahl = 1 + long(zufall() % 3); break;
+            case 3:
+                // Shorter than the data time-out of 3 s.
+                st.art = Art::Anhalten;
+                st.anzahl = stallVon + long(zufall() % std::uint32_t(stallBis - stallVon));
+                zeit += double(st.anzahl) / 1000;
+                break;
+            default: st.art = Art::Auslassen; st.anzahl = 6 * (1 + long(zufall() % 5)); break;
+            }
+            o.stoerungen.push_back(st);
+        }
+        starten(o);
+        EXPECT_EQ(aufnahmeStarten(f, zyklus, 0, 1 << 4, int32_t(zeit) + 2), WAHR);
+        EXPECT_EQ(sim.stoerungenAusgefuehrt(), 20);
+        const Datensatz& d = f->datensatz();
+        const Zeitpruefung p = zeitenPruefen(d, zyklus <= 4);
+        EXPECT_EQ(p.falscheZeit, 0);
+        EXPECT_EQ(p.fremd, 0);
+        // The stalls lost hundreds of frames each; the data set is as long
+        // as the recording the adapter sent.
+        EXPECT_GT(p.gefuellt, 0);
+        EXPECT_NEAR(double(d.Datensaetze), double(sim.gesendeteDatensaetze()), 2.0);
+        ASSERT_FALSE(prompts.meldungen().isEmpty());
+        for (const auto& m : prompts.meldungen())
+            if (std::getenv("ARDANIS_TEST_DEBUG"))
+                std::fprintf(stderr, "%s\n", qPrintable(m.text));
+        const QString text = prompts.meldungen().back().text;
+        EXPECT_TRUE(text.contains(" cycles lost between ")) << text.toStdString();
+        EXPECT_TRUE(text.contains(", filled as gaps")) << text.toStdString();
+        EXPECT_TRUE(text.contains("In all ")) << text.toStdString();
+    }
+};
+
+TEST_F(StoerungsTest, FastRecordingOutlivesLostBytesAndStallsAndEveryRecordKeepsItsTime)
+{
+    aufnehmen(1, 700, 2500); // the host's buffer holds 0.67 s
+}
+
+TEST_F(StoerungsTest, SlowRecordingOutlivesLostBytesAndStallsAndEveryRecordKeepsItsTime)
+{
+    aufnehmen(10, 1400, 2600); // 1.33 s
+}
+
+TEST_F(AufnahmeTest, AnAdapterClockOffByHundredsOfPpmGetsNoFiller)
+{
+    sim::Simulator::Optionen o;
+    o.uhrPpm = -500; // runs slow: the records come later and later
+    starten(o);
+    EXPECT_EQ(aufnahmeStarten(f, 1, 0, 1 << 4, 30), WAHR);
+    const Zeitpruefung p = zeitenPruefen(f->datensatz(), true);
+    EXPECT_EQ(p.gefuellt, 0);
+    EXPECT_EQ(p.falscheZeit, 0);
+    EXPECT_EQ(p.werte, 30000);
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
 }
 
 TEST_F(AufnahmeTest, AUnitChangeReachesTheRecordingsHeaderTableAndFile)

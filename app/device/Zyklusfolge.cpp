@@ -1,0 +1,230 @@
+#include "Zyklusfolge.h"
+
+#include "LinkFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ardanis {
+
+namespace {
+
+// A held disturbance is decided at the latest after this long or this many
+// records, whatever came in real time meanwhile.
+constexpr double kHoechstens = 10.0;
+constexpr std::size_t kHoechstGehalten = 1u << 21;
+// Cycles filled at one place at most (the recording's maximum).
+constexpr double kHoechstZyklen = 10000000.0;
+
+constexpr Zyklusfolge::Satz kLeer {link::kFueller, link::kFueller, link::kFueller, link::kFueller};
+
+} // namespace
+
+Zyklusfolge::Zyklusfolge(double zyklusSekunden)
+    : c_(zyklusSekunden > 0 ? zyklusSekunden : 0.001)
+    , genugLive_(std::clamp<std::size_t>(std::size_t(std::ceil(0.2 / c_)), 3, 200))
+    , fenster_(std::max(0.5, 8 * c_))
+{
+}
+
+double Zyklusfolge::referenz() const
+{
+    return referenz_.empty() ? 0.0 : referenz_.front().second;
+}
+
+void Zyklusfolge::referenzAufnehmen(double ankunft, double phase)
+{
+    // Sliding minimum over the last `fenster_` seconds of decided records.
+    while (!referenz_.empty() && referenz_.back().second >= phase)
+        referenz_.pop_back();
+    referenz_.emplace_back(ankunft, phase);
+    while (referenz_.size() > 1 && referenz_.front().first < ankunft - fenster_)
+        referenz_.pop_front();
+    referenzDa_ = true;
+}
+
+void Zyklusfolge::festlegen(const Satz& s)
+{
+    fertig_.push_back(s);
+    ++k_;
+}
+
+void Zyklusfolge::fuellen(int64_t zyklen)
+{
+    if (zyklen <= 0)
+        return;
+    luecken_.push_back({k_, zyklen});
+    fehlend_ += zyklen;
+    for (int64_t i = 0; i < zyklen; ++i)
+        festlegen(kLeer);
+}
+
+void Zyklusfolge::datensatz(const Satz& werte, double ankunft, std::size_t stoss)
+{
+    if (offen_.empty()) {
+        const double phase = ankunft - double(k_) * c_;
+        if (!referenzDa_ || phase - referenz() < 1.5 * c_) {
+            festlegen(werte);
+            if (stoss < kStoss)
+                referenzAufnehmen(ankunft, phase);
+            return;
+        }
+        // Later than the stream's phase allows: late, or cycles were lost.
+        offen_.push_back({Typ::Verdacht, {}, ankunft, false});
+    }
+    offen_.push_back({Typ::Satz, werte, ankunft, stoss >= kStoss});
+    while (aufloesen(false)) {
+    }
+}
+
+void Zyklusfolge::verloren(double ankunft)
+{
+    offen_.push_back({Typ::Verloren, {}, ankunft, false});
+    while (aufloesen(false)) {
+    }
+}
+
+void Zyklusfolge::unterbrochen(double ankunft)
+{
+    offen_.push_back({Typ::Unterbrochen, {}, ankunft, false});
+    while (aufloesen(false)) {
+    }
+}
+
+void Zyklusfolge::abschliessen()
+{
+    while (aufloesen(true)) {
+    }
+}
+
+std::vector<Zyklusfolge::Satz> Zyklusfolge::abholen()
+{
+    std::vector<Satz> s;
+    s.swap(fertig_);
+    return s;
+}
+
+bool Zyklusfolge::aufloesen(bool erzwingen)
+{
+    if (offen_.empty())
+        return false;
+    const Eintrag& e = offen_.front();
+    std::size_t ende = 1;
+    while (ende < offen_.size() && offen_[ende].typ == Typ::Satz)
+        ++ende;
+    const bool weiteres = ende < offen_.size();
+
+    // Phases of the records up to the next disturbance, with this one
+    // counted as its certain part.
+    const int64_t basis = k_ + (e.typ == Typ::Verloren ? 1 : 0);
+    const double ref = referenz();
+    double minLive = std::numeric_limits<double>::infinity();
+    double minAlle = minLive;
+    std::size_t live = 0, saetze = 0;
+    bool puenktlich = false;
+    // A suspicion without a trace fills only a step of two cycles or more:
+    // one record below that clears it.
+    const double schwelle = e.typ == Typ::Verdacht ? 1.5 * c_ : 0.5 * c_;
+    for (std::size_t i = 1; i < ende; ++i) {
+        const double d = offen_[i].ankunft - double(basis + int64_t(i - 1)) * c_ - ref;
+        minAlle = std::min(minAlle, d);
+        ++saetze;
+        if (offen_[i].stoss) {
+            // What came before a backlog tells nothing of the phase after it.
+            live = 0;
+            minLive = std::numeric_limits<double>::infinity();
+        } else {
+            ++live;
+            minLive = std::min(minLive, d);
+            puenktlich = puenktlich || d < schwelle;
+        }
+    }
+
+    if (e.typ == Typ::Verdacht && ((weiteres && live == 0) || puenktlich)) {
+        // Only late (records came in time again), or the disturbance that
+        // follows explains the delay: nothing is missing before it.
+        offen_.pop_front();
+        for (std::size_t i = 0; i + 1 < ende; ++i) {
+            const Eintrag s = offen_.front();
+            offen_.pop_front();
+            if (!s.stoss) // a backlog's records are late by an unknown amount
+                referenzAufnehmen(s.ankunft, s.ankunft - double(k_) * c_);
+            festlegen(s.werte);
+        }
+        return true;
+    }
+
+    const double neueste = offen_.back().ankunft;
+    // With another disturbance close behind, this one keeps its certain
+    // part and what time tells goes to the later one.
+    const bool gedraengt = weiteres && live < 3;
+    const bool genug = erzwingen || weiteres || live >= genugLive_ || offen_.size() > kHoechstGehalten
+                    || neueste - e.ankunft > kHoechstens;
+    if (!genug)
+        return false;
+
+    double mehr = 0;
+    if (gedraengt)
+        mehr = 0;
+    else if (live > 0)
+        mehr = std::nearbyint(minLive / c_);
+    else if (saetze > 0)
+        mehr = std::nearbyint(minAlle / c_);
+    mehr = std::clamp(mehr, -kHoechstZyklen, kHoechstZyklen);
+    int64_t zyklen = 0;
+    std::size_t ort = 1; // position in offen_ before which the cycles go
+    switch (e.typ) {
+    case Typ::Verdacht:
+        // Without a trace in the bytes only a clear step counts; a step of
+        // one cycle is not told from a late stretch.
+        // A few late records (at the end, or before the next disturbance)
+        // are no proof.
+        zyklen = mehr >= 2 && live >= genugLive_ ? int64_t(mehr) : 0;
+        {
+            std::size_t letzterStoss = 0;
+            for (std::size_t i = 1; i < ende; ++i) {
+                if (offen_[i].stoss)
+                    letzterStoss = i;
+                else if (letzterStoss > 0)
+                    break;
+            }
+            if (letzterStoss > 0)
+                ort = letzterStoss + 1;
+        }
+        break;
+    case Typ::Verloren:
+        zyklen = std::max<int64_t>(0, 1 + int64_t(mehr));
+        break;
+    case Typ::Unterbrochen:
+    case Typ::Satz:
+        zyklen = std::max<int64_t>(0, int64_t(mehr));
+        break;
+    }
+    // Nothing is filled after the last record.
+    if (ort >= ende && !weiteres)
+        zyklen = 0;
+
+    if (std::getenv("ZF_DEBUG"))
+        std::fprintf(stderr, "resolve typ %d at k %lld: live %zu saetze %zu minLive %.4f minAlle %.4f ref %.4f mehr %.0f zyklen %lld ort %zu ende %zu weiteres %d erzw %d\n",
+                     int(e.typ), (long long)k_, live, saetze, minLive, minAlle, ref, mehr, (long long)zyklen, ort, ende, int(weiteres), int(erzwingen));
+    offen_.pop_front();
+    --ende;
+    --ort;
+    for (std::size_t i = 0; i < ende; ++i) {
+        if (i == ort)
+            fuellen(zyklen);
+        const Eintrag s = offen_.front();
+        offen_.pop_front();
+        if (!s.stoss)
+            referenzAufnehmen(s.ankunft, s.ankunft - double(k_) * c_);
+        festlegen(s.werte);
+    }
+    if (ort >= ende && weiteres)
+        fuellen(zyklen);
+    return true;
+}
+
+} // namespace ardanis

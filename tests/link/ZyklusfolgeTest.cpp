@@ -1,0 +1,194 @@
+// Records keep their cycles: a model of the line (an adapter sending one
+// frame per cycle on its own clock, a host buffer that loses what it cannot
+// hold, a reader that wakes late or stalls) feeds the arrival of each frame
+// to the cycle logic, and every record handed on must sit at its true index.
+
+#include "LinkFormat.h"
+#include "Zyklusfolge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+using namespace ardanis;
+
+namespace {
+
+struct Leitung {
+    double zyklus = 0.001;      // s
+    double ppm = 0;             // the adapter's clock against the host's
+    std::size_t rahmenBytes = 6;
+    std::size_t puffer = 4000;  // bytes the host's buffer holds
+    double zittern = 0.0005;    // the reader wakes up to this late
+    long anzahl = 20000;
+    // Stalls of the reader (from, seconds).
+    std::vector<std::pair<double, double>> stalls;
+    // Frames lost on the line (aligned: no trace in the bytes) and frames
+    // damaged (the library reports them), by index.
+    std::vector<std::pair<long, long>> verlorenAb; // (first, count)
+    std::vector<long> beschaedigt;
+    std::vector<long> rauschenVor; // noise given up before this frame, nothing lost
+    bool spurBeiVerlust = false;   // a loss breaks a frame: the library reports it
+};
+
+struct Ergebnis {
+    long gespeichert = 0;
+    long falscheZeit = 0;   // records more than 2 cycles off their true index
+    long gefuellt = 0;
+    long wirklichFehlend = 0;
+    std::size_t luecken = 0;
+};
+
+Ergebnis durchspielen(const Leitung& l, unsigned saat = 1)
+{
+    std::mt19937 zufall(saat);
+    std::uniform_real_distribution<double> spaet(0, l.zittern);
+    Zyklusfolge z(l.zyklus);
+    const double faktor = 1.0 / (1.0 + l.ppm * 1e-6);
+    const auto gesendet = [&](long i) { return 5.0 + double(i) * l.zyklus * faktor; };
+    const auto verloren = [&](long i) {
+        for (auto [ab, n] : l.verlorenAb)
+            if (i >= ab && i < ab + n)
+                return true;
+        return false;
+    };
+    const auto enthaelt = [](const std::vector<long>& v, long i) { return std::find(v.begin(), v.end(), i) != v.end(); };
+
+    long i = 0;
+    long wirklichFehlend = 0;
+    std::vector<long> gelieferteIndizes;
+    double lesen = gesendet(0);
+    bool spur = false;
+    while (i < l.anzahl) {
+        // The reader's next wake-up: after the frame arrives, a little late;
+        // not during a stall.
+        lesen = std::max(lesen, gesendet(i)) + spaet(zufall);
+        for (auto [von, dauer] : l.stalls)
+            if (lesen >= von && lesen < von + dauer)
+                lesen = von + dauer;
+        // Everything sent by then is in the buffer, up to its size since the
+        // last read; the rest was lost.
+        std::vector<long> stueck;
+        std::size_t bytes = 0;
+        while (i < l.anzahl && gesendet(i) <= lesen) {
+            if (verloren(i) || bytes + l.rahmenBytes > l.puffer) {
+                ++wirklichFehlend;
+                spur = spur || l.spurBeiVerlust;
+                ++i;
+                continue;
+            }
+            if (spur) {
+                stueck.push_back(-1);
+                spur = false;
+            }
+            stueck.push_back(i);
+            bytes += l.rahmenBytes;
+            ++i;
+        }
+        for (long j : stueck) {
+            if (j < 0) {
+                z.unterbrochen(lesen);
+            } else if (enthaelt(l.beschaedigt, j)) {
+                ++wirklichFehlend;
+                z.verloren(lesen);
+            } else {
+                if (enthaelt(l.rauschenVor, j))
+                    z.unterbrochen(lesen);
+                z.datensatz({double(j), 0, 0, 0}, lesen, bytes);
+                gelieferteIndizes.push_back(j);
+            }
+        }
+    }
+    z.abschliessen();
+    Ergebnis e;
+    const auto saetze = z.abholen();
+    for (std::size_t q = 0; q < saetze.size(); ++q) {
+        if (saetze[q][0] == link::kFueller)
+            continue;
+        ++e.gespeichert;
+        const bool falsch = std::abs(double(q) - saetze[q][0]) > 2;
+        if (falsch && std::getenv("ZF_DEBUG"))
+            std::fprintf(stderr, "record %zu holds %g\n", q, saetze[q][0]);
+        e.falscheZeit += falsch;
+    }
+    e.gefuellt = z.fehlendeZyklen();
+    e.wirklichFehlend = wirklichFehlend;
+    e.luecken = z.luecken().size();
+    EXPECT_EQ(std::size_t(e.gespeichert), gelieferteIndizes.size());
+    return e;
+}
+
+} // namespace
+
+TEST(Zyklusfolge, NothingLostNothingFilledWhateverTheClocksAndTheReader)
+{
+    struct Fall {
+        const char* name;
+        double zyklus, ppm, zittern;
+        long anzahl;
+    };
+    // Ten minutes at 1 ms with the adapter 200 ppm slow and fast, a reader
+    // that often wakes 3 ms late, a clock 2000 ppm off, slow mode.
+    const Fall faelle[] = {
+        {"200 ppm slow", 0.001, -200, 0.001, 600000},
+        {"200 ppm fast", 0.001, 200, 0.001, 600000},
+        {"late reader", 0.001, 0, 0.003, 100000},
+        {"2000 ppm slow", 0.001, -2000, 0.0005, 100000},
+        {"10 ms", 0.010, -500, 0.004, 20000},
+        {"1 s", 1.0, 300, 0.02, 500},
+    };
+    for (const Fall& f : faelle) {
+        Leitung l;
+        l.zyklus = f.zyklus;
+        l.ppm = f.ppm;
+        l.zittern = f.zittern;
+        l.anzahl = f.anzahl;
+        const Ergebnis e = durchspielen(l);
+        EXPECT_EQ(e.gefuellt, 0) << f.name;
+        EXPECT_EQ(e.falscheZeit, 0) << f.name;
+        EXPECT_EQ(e.gespeichert, f.anzahl) << f.name;
+    }
+}
+
+TEST(Zyklusfolge, AStalledReaderLosesTheBufferOverflowAndTheRestKeepsItsTimes)
+{
+    // Fast mode (6-byte frames) and slow mode (30 bytes), with and without a
+    // broken frame where the loss began, a clock 200 ppm off.
+    for (std::size_t rahmen : {std::size_t(6), std::size_t(30)}) {
+        for (int fall = 0; fall < 6; ++fall) {
+            const bool spur = fall % 2 == 0;
+            Leitung l;
+            l.zyklus = rahmen == 6 ? 0.001 : 0.010;
+            l.rahmenBytes = rahmen;
+            l.ppm = -200;
+            l.anzahl = rahmen == 6 ? 30000 : 3000;
+            l.stalls = {{8.0, 2.0}, {15.0, 3.0}, {20.2, 0.4}};
+            l.spurBeiVerlust = spur;
+            l.zittern = fall < 4 ? 0.0005 : 0.004;
+            const Ergebnis e = durchspielen(l, unsigned(fall + 1));
+            EXPECT_GT(e.wirklichFehlend, 0);
+            EXPECT_EQ(e.falscheZeit, 0) << rahmen << " " << fall;
+            EXPECT_NEAR(double(e.gefuellt), double(e.wirklichFehlend), 2.0 * double(e.luecken) + 2) << rahmen << " " << fall;
+            EXPECT_LE(e.luecken, 3u) << rahmen << " " << spur;
+        }
+    }
+}
+
+TEST(Zyklusfolge, LossesOnALiveLineDamagedFramesAndNoise)
+{
+    Leitung l;
+    l.anzahl = 20000;
+    l.verlorenAb = {{3000, 25}, {7000, 1}, {11000, 400}};
+    l.beschaedigt = {5000, 9000, 9001};
+    l.rauschenVor = {13000, 15000};
+    const Ergebnis e = durchspielen(l);
+    EXPECT_EQ(e.falscheZeit, 0);
+    // A single lost frame without a trace is not told from a late one; all
+    // else is filled.
+    EXPECT_NEAR(double(e.gefuellt), double(e.wirklichFehlend), 1.0);
+    EXPECT_GE(e.gefuellt, 25 + 400 + 3);
+}
