@@ -3,8 +3,10 @@
 // thread stalled for 1 s every 5 s: records and bytes lost, CPU time of the
 // reception thread and of the window thread, and the longest time the
 // window thread's event loop was blocked during the data phase apart from
-// the stalls. Usage: bench_aufnahme [seconds] (default 60), fast mode at
-// 1 ms and slow mode at 5 ms.
+// the stalls. Usage: bench_aufnahme [seconds] [ppm] (default 60 s), fast
+// mode at 1 ms and slow mode at 5 ms; with ppm only fast mode, the adapter's
+// clock that many ppm fast (negative: slow), and the cycles filled as gaps
+// (none are missing, so none may be filled).
 
 #include "Anbindungen.h"
 #include "Global.h"
@@ -72,13 +74,14 @@ void grundlinie(int sekunden)
     std::printf("idle event loop, %d s: %s\n", sekunden, verteilung(luecken).c_str());
 }
 
-void messen(MDI& mdi, int zyklus, int sekunden)
+void messen(MDI& mdi, int zyklus, int sekunden, double ppm = 0)
 {
     sim::Simulator s;
     sim::Simulator::Optionen o;
     o.port = 2;
     o.drosseln = true;
     o.testmuster = true;
+    o.uhrPpm = ppm;
     if (!s.starten(o))
         std::abort();
     ComPort = 2;
@@ -133,10 +136,13 @@ void messen(MDI& mdi, int zyklus, int sekunden)
     const double empfaenger = std::chrono::duration<double>(f->empfangsRechenzeit()).count();
     const long gesendet = s.gesendeteDatensaetze();
     const long empfangen = f->datensatz().Datensaetze;
-    std::printf("cycle=%d ms  records sent=%ld received=%ld lost=%ld bytes dropped=%ld  wall=%.1f s\n"
+    long gefuellt = 0;
+    for (long i = 0; i < empfangen; ++i)
+        gefuellt += f->datensatz().Werte[0][std::size_t(i)] == kFehlwert;
+    std::printf("cycle=%d ms  clock %+.0f ppm  records sent=%ld received=%ld lost=%ld filled=%ld bytes dropped=%ld  wall=%.1f s\n"
                 "  reception thread cpu=%.2f s (%.2f%% of one core)  window thread cpu=%.2f s (%.1f%%)\n"
                 "  event-loop gaps in the data phase (stalls aside): %s\n",
-                zyklus, gesendet, empfangen, gesendet - empfangen, s.verworfeneBytes(), wand, empfaenger,
+                zyklus, ppm, gesendet, empfangen, gesendet - empfangen, gefuellt, s.verworfeneBytes(), wand, empfaenger,
                 100.0 * empfaenger / wand, cpu, 100.0 * cpu / wand, verteilung(luecken).c_str());
     std::fflush(stdout);
     mdi.tabellen().DatenFensterStatus[std::size_t(slot)].Ungespeichert = FALSCH;
@@ -162,6 +168,10 @@ int main(int argc, char** argv)
     TempDateiPfad = ordner.filePath("aufnahme.tmp");
     MDI mdi;
     mdi.starten();
+    if (argc > 2) {
+        messen(mdi, 1, sekunden, std::atof(argv[2]));
+        return 0;
+    }
     grundlinie(std::min(sekunden, 20));
     messen(mdi, 1, sekunden);
     messen(mdi, 5, sekunden);

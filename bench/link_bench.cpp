@@ -4,6 +4,7 @@
 
 #include "KOMNET_Deklarationen.h"
 #include "LinkFormat.h"
+#include "RahmenSuche.h"
 #include "Simulator.h"
 #include "TAVRO_Deklarationen.h"
 
@@ -12,6 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <ctime>
 
 using namespace ardanis;
@@ -89,6 +92,86 @@ void BM_Empfang(benchmark::State& state)
     // CPU of the whole process (receiver and simulator thread) per record.
     state.counters["cpu_us/record"] = cpu / double(state.iterations()) / double(empfangen) * 1e6;
 }
+// The frame scanner alone, in memory: frames of counting values handed in
+// reads of 4096 bytes and taken one by one (the check bytes and words of
+// each frame and of the one after it examined), against the bare work of
+// the old one-frame read: one check byte and the decoding per frame.
+std::vector<std::uint8_t> musterStrom(bool erweitert, long anzahl)
+{
+    std::vector<std::uint8_t> v;
+    for (long i = 0; i < anzahl; ++i) {
+        std::uint32_t w[4];
+        for (int c = 0; c < 4; ++c)
+            link::wertKodieren(double(i * 4 + c) / 10.0, 1, &w[c]);
+        if (erweitert) {
+            const auto r = link::erweiterterRahmen({w[0], w[1], w[2], w[3]});
+            v.insert(v.end(), r.begin(), r.end());
+        } else {
+            const auto r = link::rahmen(w[0]);
+            v.insert(v.end(), r.begin(), r.end());
+        }
+    }
+    return v;
+}
+
+void BM_Rahmensuche(benchmark::State& state)
+{
+    const bool erweitert = state.range(0) != 0;
+    const auto strom = musterStrom(erweitert, 100000);
+    const int modus = erweitert ? 2 : 1;
+    long rahmen = 0;
+    for (auto _ : state) {
+        link::RahmenSuche s;
+        std::size_t pos = 0;
+        std::uint8_t b[30];
+        while (true) {
+            const auto e = s.entscheiden(modus, pos >= strom.size());
+            if (e.art == link::RahmenSuche::Art::Leer)
+                break;
+            if (e.art == link::RahmenSuche::Art::MehrBytes) {
+                const std::size_t n = std::min<std::size_t>(4096, strom.size() - pos);
+                s.hinzufuegen(strom.data() + pos, n, 0);
+                pos += n;
+                continue;
+            }
+            s.nehmen(e, modus, b);
+            b[0] = std::uint8_t(~b[0]);
+            b[3] = std::uint8_t(~b[3]);
+            double w = 0;
+            int32_t k = 0;
+            link::wortDekodieren(link::wortAus(b, b + 3), &w, &k);
+            benchmark::DoNotOptimize(w);
+            ++rahmen;
+        }
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(rahmen), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Rahmensuche)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_EinzelrahmenOhneSuche(benchmark::State& state)
+{
+    const bool erweitert = state.range(0) != 0;
+    const auto strom = musterStrom(erweitert, 100000);
+    const std::size_t laenge = erweitert ? 30 : 6;
+    long rahmen = 0;
+    for (auto _ : state) {
+        for (std::size_t pos = 0; pos + laenge <= strom.size(); pos += laenge) {
+            std::uint8_t b[30];
+            std::memcpy(b, strom.data() + pos, laenge);
+            benchmark::DoNotOptimize(link::crc(b[3], b[4]) == b[5]);
+            b[0] = std::uint8_t(~b[0]);
+            b[3] = std::uint8_t(~b[3]);
+            double w = 0;
+            int32_t k = 0;
+            link::wortDekodieren(link::wortAus(b, b + 3), &w, &k);
+            benchmark::DoNotOptimize(w);
+            ++rahmen;
+        }
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(rahmen), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EinzelrahmenOhneSuche)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // Arguments: throttled (0/1), cycle time in ms (1: fast mode, 6-byte frames; 10: slow mode, 30-byte frames).
 BENCHMARK(BM_Empfang)->Args({0, 1})->Args({0, 10})->Args({1, 1})->Args({1, 10})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
 
 namespace ardanis {
 
@@ -207,9 +205,6 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
     if (ort >= ende && !weiteres)
         zyklen = 0;
 
-    if (std::getenv("ZF_DEBUG"))
-        std::fprintf(stderr, "resolve typ %d at k %lld: live %zu saetze %zu minLive %.4f minAlle %.4f ref %.4f mehr %.0f zyklen %lld ort %zu ende %zu weiteres %d erzw %d\n",
-                     int(e.typ), (long long)k_, live, saetze, minLive, minAlle, ref, mehr, (long long)zyklen, ort, ende, int(weiteres), int(erzwingen));
     offen_.pop_front();
     --ende;
     --ort;

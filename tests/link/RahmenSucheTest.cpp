@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <string>
 
 using namespace ardanis::link;
 using Art = RahmenSuche::Art;
@@ -87,10 +88,7 @@ Empfangen lesen(const std::vector<std::uint8_t>& strom, int modus, std::mt19937&
             continue;
         }
         std::uint8_t b[30] = {};
-        const std::size_t vor = s.vorrat();
         s.nehmen(d, modus, b);
-        if (std::getenv("RS_TRACE"))
-            std::fprintf(stderr, "  at %zu: art %d len %zu\n", pos - vor, int(d.art), d.laenge);
         if (d.art == Art::Beschaedigt)
             ++e.beschaedigt;
         else if (d.art == Art::Uebersprungen)
@@ -136,7 +134,12 @@ TEST(RahmenSuche, EveryFrameHandedOutWasSentInOrderAndStepIsFoundAgain)
     std::mt19937 zufall(20261213);
     for (const Fall& f : faelle) {
         int laeufe = 0, verloren = 0, gestoert = 0;
-        const int anzahlLaeufe = std::getenv("RS_LAEUFE") ? std::atoi(std::getenv("RS_LAEUFE")) : 60;
+        // Frames lost beyond those a fault touched, at most after one fault
+        // (where values tell each frame's index).
+        const bool eindeutig = std::string(f.name) == "pattern" || std::string(f.name) == "slow";
+        long mehrAlsBeruehrt = 0;
+        // ARDANIS_SCANNER_RUNS=20000 for a longer search.
+        const int anzahlLaeufe = std::getenv("ARDANIS_SCANNER_RUNS") ? std::atoi(std::getenv("ARDANIS_SCANNER_RUNS")) : 60;
         for (int lauf = 0; lauf < anzahlLaeufe; ++lauf, ++laeufe) {
             const Gesendet g = senden(1500, f.erweitert, f.k, f.signal);
             // Five faults, at least 40 frames apart.
@@ -164,31 +167,59 @@ TEST(RahmenSuche, EveryFrameHandedOutWasSentInOrderAndStepIsFoundAgain)
             strom.insert(strom.end(), g.bytes.begin() + std::ptrdiff_t(pos), g.bytes.end());
 
             const Empfangen e = lesen(strom, f.erweitert ? 2 : 1, zufall);
-            if (std::getenv("RS_DEBUG"))
+            if (std::getenv("ARDANIS_TEST_DEBUG"))
                 for (const Stoerung& s : st)
                     std::fprintf(stderr, "%s %d: fault %d x%d at frame %zu+%zu\n", f.name, lauf, s.art, s.anzahl, s.ort / 6, s.ort % 6);
             // Each value handed out is the next sent frame with that value.
             std::size_t i = 0;
             int falsch = 0;
+            std::vector<bool> erhalten(g.werte.size(), false);
             for (const auto& w : e.werte) {
                 std::size_t j = i;
                 while (j < g.werte.size() && g.werte[j] != w)
                     ++j;
                 if (j == g.werte.size()) {
-                    if (falsch < 5 && std::getenv("RS_DEBUG"))
+                    if (falsch < 5 && std::getenv("ARDANIS_TEST_DEBUG"))
                         std::fprintf(stderr, "wrong %.1f after true %zu (%.1f)\n", w[0], i, i > 0 ? g.werte[i - 1][0] : 0.0);
                     ++falsch;
                     continue;
                 }
+                erhalten[j] = true;
                 i = j + 1;
             }
             ASSERT_EQ(falsch, 0) << f.name << " run " << lauf;
+            if (eindeutig) {
+                const auto rahmenBei = [&](std::size_t ort) {
+                    return std::size_t(std::upper_bound(g.beginn.begin(), g.beginn.end(), ort) - g.beginn.begin()) - 1;
+                };
+                std::vector<long> extra(st.size(), 0);
+                for (std::size_t j = 0; j < g.werte.size(); ++j) {
+                    if (erhalten[j])
+                        continue;
+                    bool beruehrt = false;
+                    std::size_t fehler = 0;
+                    for (std::size_t n = 0; n < st.size(); ++n) {
+                        const std::size_t von = rahmenBei(st[n].ort);
+                        const std::size_t bis = rahmenBei(st[n].ort + (st[n].art == 0 ? std::size_t(st[n].anzahl) - 1 : 0));
+                        beruehrt = beruehrt || (j >= von && j <= bis);
+                        if (von <= j)
+                            fehler = n;
+                    }
+                    if (!beruehrt)
+                        ++extra[fehler];
+                }
+                mehrAlsBeruehrt = std::max(mehrAlsBeruehrt, *std::max_element(extra.begin(), extra.end()));
+            }
             verloren += int(g.werte.size() - e.werte.size());
             gestoert += e.beschaedigt + e.uebersprungen;
         }
         // Each fault costs the frames it touched and a few more at most (a
         // drop of 40 bytes touches 8 plain frames or 2 extended ones).
         EXPECT_LE(verloren, laeufe * 5 * (f.erweitert ? 3 : 10)) << f.name;
+        EXPECT_LE(mehrAlsBeruehrt, 10) << f.name;
+        if (std::getenv("ARDANIS_TEST_DEBUG"))
+            std::fprintf(stderr, "%s: %d frames lost in %d runs of 5 faults, at most %ld untouched after one fault\n", f.name,
+                         verloren, laeufe, mehrAlsBeruehrt);
         EXPECT_GT(gestoert, 0) << f.name;
     }
 }

@@ -111,7 +111,7 @@ Ergebnis durchspielen(const Leitung& l, unsigned saat = 1)
             continue;
         ++e.gespeichert;
         const bool falsch = std::abs(double(q) - saetze[q][0]) > 2;
-        if (falsch && std::getenv("ZF_DEBUG"))
+        if (falsch && std::getenv("ARDANIS_TEST_DEBUG"))
             std::fprintf(stderr, "record %zu holds %g\n", q, saetze[q][0]);
         e.falscheZeit += falsch;
     }

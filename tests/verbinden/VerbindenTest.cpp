@@ -9,6 +9,7 @@
 #include "MDI.h"
 #include "ScriptedPrompts.h"
 #include "Simulator.h"
+#include "Muster.h"
 #include "TestUmgebung.h"
 #include "AufnahmeZustand.h"
 #include "EinstellungsSeite.h"
@@ -742,50 +743,6 @@ TEST_F(AufnahmeTest, AModalDialogAndAStalledWindowCostNoFrame)
     EXPECT_TRUE(live[0].endsWith(" hPa")) << live[0].toStdString();
     EXPECT_EQ(live[1], "---");
 }
-
-namespace {
-
-// Of a recording of the counting pattern: records holding values that sit
-// more than two cycles off the index their values belong to, values that
-// are none of the pattern's, records that hold values, and filled records.
-struct Zeitpruefung {
-    long falscheZeit = 0;
-    long fremd = 0;
-    long werte = 0;
-    long gefuellt = 0;
-};
-
-Zeitpruefung zeitenPruefen(const Datensatz& d, bool schnell)
-{
-    Zeitpruefung p;
-    for (long q = 0; q < d.Datensaetze; ++q) {
-        const double v0 = d.Werte[0][std::size_t(q)];
-        if (v0 == kFehlwert) {
-            ++p.gefuellt;
-            continue;
-        }
-        ++p.werte;
-        const long j = std::lround(v0 * 10 / 4);
-        bool fremd = std::abs(v0 * 10 - double(j * 4)) > 1e-6;
-        bool falscheZeit = std::abs(q - j) > 2;
-        // Slow mode: each channel's value belongs to its own cycle (a frame
-        // whose middle was lost may carry values of the next one).
-        for (int c = 1; c < 4 && !schnell; ++c) {
-            const double v = d.Werte[std::size_t(c)][std::size_t(q)];
-            const long jc = std::lround((v * 10 - c) / 4);
-            fremd = fremd || v != muster(jc, c);
-            falscheZeit = falscheZeit || std::abs(q - jc) > 2;
-        }
-        p.fremd += fremd;
-        p.falscheZeit += falscheZeit;
-        if ((fremd || falscheZeit) && std::getenv("ARDANIS_TEST_DEBUG") && p.fremd + p.falscheZeit < 8)
-            std::fprintf(stderr, "record %ld: %g %g %g %g (index %ld)\n", q, v0, d.Werte[1][std::size_t(q)],
-                         d.Werte[2][std::size_t(q)], d.Werte[3][std::size_t(q)], j);
-    }
-    return p;
-}
-
-} // namespace
 
 TEST_F(AufnahmeTest, ADroppedByteInAStreamWithoutPausesCostsOneFrameAndTheRestArrives)
 {
