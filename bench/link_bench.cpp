@@ -114,6 +114,17 @@ std::vector<std::uint8_t> musterStrom(bool erweitert, long anzahl)
     return v;
 }
 
+// The first value word of a frame as it travelled.
+void ersterWert(std::uint8_t* b)
+{
+    b[0] = std::uint8_t(~b[0]);
+    b[3] = std::uint8_t(~b[3]);
+    double w = 0;
+    int32_t k = 0;
+    link::wortDekodieren(link::wortAus(b, b + 3), &w, &k);
+    benchmark::DoNotOptimize(w);
+}
+
 void BM_Rahmensuche(benchmark::State& state)
 {
     const bool erweitert = state.range(0) != 0;
@@ -135,12 +146,7 @@ void BM_Rahmensuche(benchmark::State& state)
                 continue;
             }
             s.nehmen(e, modus, b);
-            b[0] = std::uint8_t(~b[0]);
-            b[3] = std::uint8_t(~b[3]);
-            double w = 0;
-            int32_t k = 0;
-            link::wortDekodieren(link::wortAus(b, b + 3), &w, &k);
-            benchmark::DoNotOptimize(w);
+            ersterWert(b);
             ++rahmen;
         }
     }
@@ -159,12 +165,7 @@ void BM_EinzelrahmenOhneSuche(benchmark::State& state)
             std::uint8_t b[30];
             std::memcpy(b, strom.data() + pos, laenge);
             benchmark::DoNotOptimize(link::crc(b[3], b[4]) == b[5]);
-            b[0] = std::uint8_t(~b[0]);
-            b[3] = std::uint8_t(~b[3]);
-            double w = 0;
-            int32_t k = 0;
-            link::wortDekodieren(link::wortAus(b, b + 3), &w, &k);
-            benchmark::DoNotOptimize(w);
+            ersterWert(b);
             ++rahmen;
         }
     }

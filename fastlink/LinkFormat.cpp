@@ -31,15 +31,28 @@ int sonderIndex(double code)
 
 } // namespace
 
-std::uint8_t crc(std::uint8_t a, std::uint8_t b)
+namespace {
+
+// CRC-8 (polynomial 0x07) of one byte from a zero register.
+constexpr std::array<std::uint8_t, 256> crcTabelle()
 {
-    std::uint8_t c = 0;
-    for (std::uint8_t byte : {a, b}) {
-        c ^= byte;
+    std::array<std::uint8_t, 256> t {};
+    for (int n = 0; n < 256; ++n) {
+        std::uint8_t c = std::uint8_t(n);
         for (int i = 0; i < 8; ++i)
             c = (c & 0x80) ? std::uint8_t((c << 1) ^ 0x07) : std::uint8_t(c << 1);
+        t[std::size_t(n)] = c;
     }
-    return std::uint8_t(c ^ 0xFF);
+    return t;
+}
+
+constexpr std::array<std::uint8_t, 256> kCrc = crcTabelle();
+
+} // namespace
+
+std::uint8_t crc(std::uint8_t a, std::uint8_t b)
+{
+    return std::uint8_t(kCrc[std::size_t(kCrc[a] ^ b)] ^ 0xFF);
 }
 
 int16_t wortDekodieren(std::uint32_t wort, double* wert, int32_t* dezimalen)

@@ -104,16 +104,18 @@ bool gueltig(const Befund& b)
 
 // Two measured values that cannot follow each other in a real signal are a
 // sign of words taken from the wrong halves of frames.
+constexpr double kZehnHoch[] = {1, 10, 100, 1000, 10000, 100000};
+
 bool sprung(double a, int ka, double b, int kb)
 {
     const double d = std::fabs(a - b);
-    const double skala = std::pow(10.0, std::clamp(std::max(ka, kb), 0, 5));
+    const double skala = kZehnHoch[std::clamp(std::max(ka, kb), 0, 5)];
     return d * skala > 2000 && d > 0.25 * std::max(std::fabs(a), std::fabs(b));
 }
 
 bool nah(const Befund& b, double wert, int dezimalen)
 {
-    const double skala = std::pow(10.0, std::clamp(std::max(b.dezimalen, dezimalen), 0, 5));
+    const double skala = kZehnHoch[std::clamp(std::max(b.dezimalen, dezimalen), 0, 5)];
     return std::fabs(b.wert - wert) * skala <= 64;
 }
 
@@ -269,8 +271,7 @@ RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
                 e.art = Art::Rahmen;
                 e.laenge = kopf.laenge;
                 return e;
-            }
-            else {
+            } else {
                 // A plain value is confirmed by the frame after it.
                 const Kette k = ketteBilden(p, n, modus, 2, wertBekannt_, letzterWert_, letzteDezimalen_);
                 if (k.spruenge == 0 && (k.rahmen >= 2 || (k.amEnde && still))) {

@@ -159,8 +159,8 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
     // With another disturbance close behind, this one keeps its certain
     // part and what time tells goes to the later one.
     const bool gedraengt = weiteres && live < 3;
-    const bool genug = erzwingen || weiteres || live >= genugLive_ || offen_.size() > kHoechstGehalten
-                    || neueste - e.ankunft > kHoechstens;
+    const bool zeitUm = neueste - e.ankunft > kHoechstens || offen_.size() > kHoechstGehalten;
+    const bool genug = erzwingen || weiteres || live >= genugLive_ || zeitUm;
     if (!genug)
         return false;
 
@@ -179,8 +179,9 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
         // Without a trace in the bytes only a clear step counts; a step of
         // one cycle is not told from a late stretch.
         // A few late records (at the end, or before the next disturbance)
-        // are no proof.
-        zyklen = mehr >= 2 && live >= genugLive_ ? int64_t(mehr) : 0;
+        // are no proof; with long cycles (the held time ran out first) a
+        // record that came in time is.
+        zyklen = mehr >= 2 && (live >= genugLive_ || (zeitUm && live >= 1)) ? int64_t(mehr) : 0;
         {
             std::size_t letzterStoss = 0;
             for (std::size_t i = 1; i < ende; ++i) {

@@ -478,3 +478,15 @@ TEST_F(StreamTest, RecordedValuesPassTheAltitudeCorrectionAndTheFilterOfTheLiveV
     aufnehmen(&live);
     EXPECT_LT(spanne(), ohneFilter / 2);
 }
+
+TEST(Simulatorstoerung, CountAtSecondsFromTheCommandLine)
+{
+    using Art = sim::Simulator::Stoerung::Art;
+    sim::Simulator::Stoerung st;
+    ASSERT_TRUE(sim::Simulator::stoerungLesen(Art::Auslassen, "12@3.5", &st));
+    EXPECT_EQ(st.anzahl, 12);
+    EXPECT_EQ(st.zeit, 3.5);
+    EXPECT_EQ(st.art, Art::Auslassen);
+    for (const char* falsch : {"12", "@3", "x@3", "0@3", "-4@3", "4@-1", "4@3s", "4@", "4@nan"})
+        EXPECT_FALSE(sim::Simulator::stoerungLesen(Art::Kippen, falsch, &st)) << falsch;
+}

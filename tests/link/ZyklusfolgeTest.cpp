@@ -192,3 +192,19 @@ TEST(Zyklusfolge, LossesOnALiveLineDamagedFramesAndNoise)
     EXPECT_NEAR(double(e.gefuellt), double(e.wirklichFehlend), 1.0);
     EXPECT_GE(e.gefuellt, 25 + 400 + 3);
 }
+
+TEST(Zyklusfolge, LongCyclesDecideAtTheFirstRecordAfterALoss)
+{
+    // 10 s a record: the records after a loss are not held for minutes.
+    Leitung l;
+    l.zyklus = 10.0;
+    l.rahmenBytes = 30;
+    l.zittern = 0.05;
+    l.anzahl = 300;
+    l.verlorenAb = {{100, 3}};
+    l.beschaedigt = {200};
+    const Ergebnis e = durchspielen(l);
+    EXPECT_EQ(e.falscheZeit, 0);
+    EXPECT_EQ(e.gefuellt, 4);
+    EXPECT_EQ(e.luecken, 2u);
+}
