@@ -823,9 +823,13 @@ protected:
         EXPECT_GT(p.gefuellt, 0);
         EXPECT_NEAR(double(d.Datensaetze), double(sim.gesendeteDatensaetze()), 2.0);
         ASSERT_FALSE(prompts.meldungen().isEmpty());
-        for (const auto& m : prompts.meldungen())
-            if (std::getenv("ARDANIS_TEST_DEBUG"))
+        if (std::getenv("ARDANIS_TEST_DEBUG")) {
+            for (const auto& m : prompts.meldungen())
                 std::fprintf(stderr, "%s\n", qPrintable(m.text));
+            std::fprintf(stderr, "sent %ld, records %d, with values %ld (truly missing %ld), filled %ld, bytes dropped %ld\n",
+                         sim.gesendeteDatensaetze(), d.Datensaetze, p.werte, sim.gesendeteDatensaetze() - p.werte, p.gefuellt,
+                         sim.verworfeneBytes());
+        }
         const QString text = prompts.meldungen().back().text;
         EXPECT_TRUE(text.contains(" cycles lost between ")) << text.toStdString();
         EXPECT_TRUE(text.contains(", filled as gaps")) << text.toStdString();
