@@ -156,6 +156,9 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
     }
     const AufnahmeEmpfaenger::Ergebnis e = empfaenger_->warten();
     empfangUebernehmen();
+    // While the end is reported the panel shows the final count.
+    aufnahmeFortschrittZeigen();
+    ZeigeTAVROZustand();
     empfangsRechenzeit_ = empfaenger_->rechenzeit();
     empfaenger_.reset();
     zustand_.StoppGesendet = e.stand.stoppGesendet;

@@ -525,14 +525,7 @@ int16_t frm_TAVRO::LeseEchtzeit()
         // While the recording streams the values come from its records.
         empfangUebernehmen();
         const int32_t n = zustand_.Info_Datensaetze;
-        if (n > 0) {
-            const double start = zustand_.pDaten_SZ_Startzeit;
-            aufnahmeFeldSetzen(n, start, start + n * double(zustand_.pDaten_Zykluszeit) / 86400.0 / std::pow(10.0, zustand_.FileTimebase));
-        } else {
-            aufnahmeLabels_[0]->setText(QStringLiteral("0"));
-            aufnahmeLabels_[1]->setText(QStringLiteral("---"));
-            aufnahmeLabels_[2]->setText(QStringLiteral("---"));
-        }
+        aufnahmeFortschrittZeigen();
         AdapterGeraet::Echtzeit e;
         for (std::size_t i = 0; i < geraet_.kanaele.size() && i < 4; ++i) {
             const double v = zustand_.werteVeraltet ? kFehlwert : zustand_.Echtzeitwerte[i];
@@ -599,6 +592,19 @@ void frm_TAVRO::aufnahmeFeldZeigen()
         return;
     }
     aufnahmeFeldSetzen(daten_.Datensaetze, daten_.pDaten_SZ_Startzeit, daten_.Stoppzeit);
+}
+
+void frm_TAVRO::aufnahmeFortschrittZeigen()
+{
+    const int32_t n = zustand_.Info_Datensaetze;
+    if (n > 0) {
+        const double start = zustand_.pDaten_SZ_Startzeit;
+        aufnahmeFeldSetzen(n, start, start + n * double(zustand_.pDaten_Zykluszeit) / 86400.0 / std::pow(10.0, zustand_.FileTimebase));
+    } else {
+        aufnahmeLabels_[0]->setText(QStringLiteral("0"));
+        aufnahmeLabels_[1]->setText(QStringLiteral("---"));
+        aufnahmeLabels_[2]->setText(QStringLiteral("---"));
+    }
 }
 
 void frm_TAVRO::aufnahmeFeldSetzen(int32_t n, double erster, double letzter)

@@ -172,6 +172,8 @@ private:
     void aufnahmeFeldZeigen();
     // Count, first and last record of the recording panel.
     void aufnahmeFeldSetzen(int32_t n, double erster, double letzter);
+    // The panel from the running recording's progress: records, first and last time.
+    void aufnahmeFortschrittZeigen();
     void geraetelisteFuellen();
     // Takes the adapter's channel description into a window without data.
     void geraetUebernehmen();

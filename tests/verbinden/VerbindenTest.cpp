@@ -812,8 +812,17 @@ protected:
             o.stoerungen.push_back(st);
         }
         starten(o);
+        // While the end is reported the panel already shows every record.
+        QString panel, zustand;
+        prompts.beobachter = [&](const Gezeigt&) {
+            panel = f->aufnahmeLabel(0)->text();
+            zustand = f->zustandLabel(1)->text();
+        };
         EXPECT_EQ(aufnahmeStarten(f, zyklus, 0, 1 << 4, int32_t(zeit) + 2), WAHR);
+        prompts.beobachter = nullptr;
         EXPECT_EQ(sim.stoerungenAusgefuehrt(), 20);
+        EXPECT_NEAR(panel.toDouble(), double(sim.gesendeteDatensaetze()), 2.0) << panel.toStdString();
+        EXPECT_TRUE(zustand.endsWith(" cycles lost")) << zustand.toStdString();
         const Datensatz& d = f->datensatz();
         const Zeitpruefung p = zeitenPruefen(d, zyklus <= 4);
         EXPECT_EQ(p.falscheZeit, 0);
