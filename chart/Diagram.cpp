@@ -5,6 +5,7 @@
 #include "Hilfen.h"
 #include "LaufzeitFehler.h"
 #include "Prompts.h"
+#include "Sonderwert.h"
 #include "Zeitzone.h"
 #include "frm_DiagrammLoeschen.h"
 
@@ -482,7 +483,8 @@ bool Diagram::SeriesUpdate(int16_t formart, int16_t modul, int16_t index, int32_
     if (n < 0 || X.size() < std::size_t(n) || index < 1 || std::size_t(index) > Y.size()
         || Y[std::size_t(index - 1)].size() < std::size_t(n))
         return false;
-    const double schwelle = formart == 0 ? 13056 : 1e307;
+    // Data-set sources: special values become gaps; others: the hole value.
+    const auto loch = [formart](double w) { return formart == 0 ? ardanis::istSonderwert(w) : w > 1e307; };
     const auto werte = Y[std::size_t(index - 1)];
     bool getroffen = false;
     plot::Zeiten zeiten;
@@ -494,7 +496,7 @@ bool Diagram::SeriesUpdate(int16_t formart, int16_t modul, int16_t index, int32_
                 continue;
             std::vector<double> neu(static_cast<std::size_t>(n));
             for (std::size_t i = 0; i < neu.size(); ++i)
-                neu[i] = werte[i] > schwelle ? plot::kLoch : werte[i];
+                neu[i] = loch(werte[i]) ? plot::kLoch : werte[i];
             if (!zeiten)
                 zeiten = std::make_shared<const std::vector<double>>(X.begin(), X.begin() + n);
             setIsBatched(true);

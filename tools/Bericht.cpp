@@ -154,6 +154,8 @@ int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QStri
         if (*t1 < *t0)
             return fehler(LadeText(713));
         const TabellenBereich b = tabellenBereich(d.Zeit.data(), d.Datensaetze, *t0, *t1);
+        if (b.stop < b.start)
+            return fehler(LadeText(889));
         start = b.start;
         stop = b.stop;
     }

@@ -2,6 +2,7 @@
 
 #include "Diagram.h"
 #include "Global.h"
+#include "Sonderwert.h"
 
 #include <QLocale>
 
@@ -66,7 +67,7 @@ void kanaeleZeigen(tavrochart::Diagram& chart, Datensatz& d, const std::vector<i
         if (y.size() < std::size_t(d.Datensaetze))
             continue; // the same channel named twice
         for (std::size_t i = 0; i < std::size_t(d.Datensaetze); ++i)
-            if (y[i] > 19999)
+            if (istSonderwert(y[i]))
                 y[i] = 1e308;
         chart.SeriesAdd(quelle, 0, 1, int16_t(k), d.Datensaetze, zeiten, std::span<const double>(y.data(), std::size_t(d.Datensaetze)),
                         kanal.Einheit, kanal.Messart, false, 0, 0);

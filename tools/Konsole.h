@@ -21,8 +21,8 @@ int16_t sprachBasis(const QString& kuerzel);
 // Program texts and the locale of dates and numbers for a language base.
 void spracheEinstellen(int16_t basis);
 
-// Channels `liste` (from 1) of `d` as curves of `chart`, values above 19999
-// as gaps, all with one copy of the time stamps. Each array of `d` is let go
+// Channels `liste` (from 1) of `d` as curves of `chart`, special values
+// (100000000 and up) as gaps, all with one copy of the time stamps. Each array of `d` is let go
 // once the chart holds its copy, so a large file is never held twice.
 void kanaeleZeigen(tavrochart::Diagram& chart, Datensatz& d, const std::vector<int>& liste, const QString& quelle);
 

@@ -1,6 +1,7 @@
 #include "TabellenText.h"
 
 #include "Datum.h"
+#include "Sonderwert.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -78,7 +79,7 @@ QString kopierText(const Datensatz& d, const QStringList& kopf0, const QStringLi
         text += u'\r' + QString::number(k) + u'\t' + datumText(t, l) + u'\t' + zeitText(t, l) + u'\t';
         for (std::size_t c = 0; c < d.Werte.size(); ++c) {
             const double v = d.Werte[c][std::size_t(k - 1)];
-            text += (v > 19999 ? (sonder ? sonder(v) : QString()) : wertText(v, d.datenKanaele[c].Format, l)) + u'\t';
+            text += (istSonderwert(v) ? (sonder ? sonder(v) : QString()) : wertText(v, d.datenKanaele[c].Format, l)) + u'\t';
         }
         if (weiter && (k - von + 1) % 100 == 0 && !weiter(int(int64_t(k - von + 1) * 100 / anzahl)))
             break;

@@ -32,8 +32,8 @@ using SonderText = std::function<QString(double)>;
 
 // The clipboard text of records von..bis (1-based, inclusive): two header
 // lines (cells each followed by TAB), then per record CR + number, date,
-// time and every channel, each followed by TAB. Values above 19999 are given
-// as their special-value text. `abbrechen` is asked every 100 records.
+// time and every channel, each followed by TAB. Special values (100000000
+// and up) are given as their text. `abbrechen` is asked every 100 records.
 QString kopierText(const Datensatz& d, const QStringList& kopfZeile0, const QStringList& kopfZeile1, int32_t von,
                    int32_t bis, const QLocale& l, const SonderText& sonder,
                    const std::function<bool(int prozent)>& weiter = {});

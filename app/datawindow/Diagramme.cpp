@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "Kindfenster.h"
 #include "MDI.h"
+#include "Sonderwert.h"
 #include "frm_TAVRO.h"
 
 #include <QApplication>
@@ -17,9 +18,6 @@
 namespace ardanis {
 
 namespace {
-// A value above this is a device marker or error code: a gap in the curve.
-constexpr double kKurvenGrenze = 19999;
-
 tavrochart::Diagram* chartIn(MDI& mdi, int16_t index)
 {
     auto& t = mdi.tabellen();
@@ -78,7 +76,7 @@ void frm_TAVRO::ZeigeDiagramm(int16_t index, int16_t kurve)
         const Werteliste& werte = daten_.Werte[std::size_t(c - 1)];
         std::vector<double> y(static_cast<std::size_t>(n));
         for (std::size_t i = 0; i < y.size(); ++i)
-            y[i] = werte[i] > kKurvenGrenze ? 1e308 : werte[i];
+            y[i] = istSonderwert(werte[i]) ? 1e308 : werte[i];
         chart->SeriesAdd(unterfenster_->windowTitle(), 0, slot_, int16_t(c), n, diagrammZeiten(), y, DatenEinheit(int16_t(c)),
                          DatenMessart(int16_t(c)), false, 0, 0);
         // A refusal was a message box: the windows may have gone meanwhile.

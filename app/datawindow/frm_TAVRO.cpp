@@ -1,4 +1,5 @@
 #include "frm_TAVRO.h"
+#include "Sonderwert.h"
 #include "frm_Print.h"
 #include "KindMenues.h"
 
@@ -529,7 +530,7 @@ int16_t frm_TAVRO::LeseEchtzeit()
         AdapterGeraet::Echtzeit e;
         for (std::size_t i = 0; i < geraet_.kanaele.size() && i < 4; ++i) {
             const double v = zustand_.werteVeraltet ? kFehlwert : zustand_.Echtzeitwerte[i];
-            if (v <= 19999)
+            if (!istSonderwert(v))
                 e.texte << geraeteFormat(v, geraet_.kanaele[i].Dezimalstellen) + u' ' + geraet_.kanaele[i].Einheit;
             else if (v == kFehlwert && n > 0 && !zustand_.werteVeraltet)
                 e.texte << QStringLiteral("---");

@@ -2,6 +2,7 @@
 
 #include "Datum.h"
 #include "KOMNET_Deklarationen.h"
+#include "Sonderwert.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -168,7 +169,7 @@ AdapterGeraet::Echtzeit AdapterGeraet::EchtzeitLesen(const QString& fehlerPrefix
         e.werte.push_back(w);
         if (r < 0 && r != kSonderwert)
             e.texte << fehlerPrefix + QStringLiteral(" ZM2 ") + QString::number(r);
-        else if (r == kSonderwert && w > 19999)
+        else if (r == kSonderwert && istSonderwert(w))
             e.texte << WertText(w);
         else
             e.texte << geraeteFormat(w, n) + u' ' + kanaele[i].Einheit;

@@ -78,7 +78,7 @@ std::vector<TabellenBlock> tabellenPlan(int32_t start, int32_t stop, const Tabel
 TabellenBereich tabellenBereich(const double* zeiten, int32_t n, double start, double stop)
 {
     TabellenBereich b;
-    b.start = n;
+    b.start = n + 1; // no record reaches the start: empty
     for (int32_t i = 1; i <= n; ++i)
         if (zeiten[i - 1] >= start) {
             b.start = i;

@@ -3,6 +3,7 @@
 #include "Diagram.h"
 #include "DruckLayout.h"
 #include "Pfade.h"
+#include "Sonderwert.h"
 #include "TabellenText.h"
 
 #include <QDate>
@@ -169,14 +170,14 @@ bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQu
     start = std::max(start, 1);
     stop = std::min(stop, d.Datensaetze);
     const QLocale loc;
-    // The texts of one row: date, time and one value per channel; a value
-    // above 19999 is a device marker and printed as its text.
+    // The texts of one row: date, time and one value per channel; a special
+    // value is a device marker and printed as its text.
     const auto zeile = [&](int32_t i) {
         const double t = d.Zeit[std::size_t(i - 1)];
         QStringList z {datumText(t, loc), zeitText(t, loc)};
         for (int c = 0; c < kanaele; ++c) {
             const double w = d.Werte[std::size_t(c)][std::size_t(i - 1)];
-            z << (w > 19999 ? sonderText(w) : wertText(w, d.datenKanaele[std::size_t(c)].Format, loc));
+            z << (istSonderwert(w) ? sonderText(w) : wertText(w, d.datenKanaele[std::size_t(c)].Format, loc));
         }
         return z;
     };

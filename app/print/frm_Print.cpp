@@ -382,6 +382,8 @@ bool frm_Print::BereichPruefen()
         return fehler(nullptr, LadeText(713), Symbol::Information);
     const Datensatz* d = quelle_.daten;
     const TabellenBereich b = tabellenBereich(d ? d->Zeit.data() : nullptr, d ? d->Datensaetze : 0, start, stop);
+    if (b.stop < b.start)
+        return fehler(nullptr, LadeText(889), Symbol::Information); // before the first or after the last record
     TabellenStartIndex = b.start;
     TabellenStopIndex = b.stop;
     return true;

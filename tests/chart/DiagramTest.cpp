@@ -128,14 +128,14 @@ TEST_F(ChartTest, SeriesUpdateHolesAboveThresholdAndFixedPeriod)
     std::vector<double> x, k1(20, 0.0), k2(20, 5.0);
     for (int i = 0; i < 20; ++i)
         x.push_back(40179.5 + i / 86400.0);
-    k2[3] = 13057;
-    k2[4] = 13056;
+    k2[3] = 100000000;
+    k2[4] = 99999999;
     const std::vector<std::span<const double>> y {k1, k2};
     EXPECT_FALSE(d->SeriesUpdate(0, 1, 2, 20, x, y));
     const plot::Kurve& k = *d->plot().gruppe(1).kurven[0];
     ASSERT_EQ(k.size(), 20u);
     EXPECT_EQ(k.y()[3], 1e308);
-    EXPECT_EQ(k.y()[4], 13056);
+    EXPECT_EQ(k.y()[4], 99999999);
     EXPECT_DOUBLE_EQ(d->AnsichtTmax().value(), x.back()); // zoom all at level 0
 
     // Fixed period: the last 1 minute up to the newest time, left window kept.

@@ -90,6 +90,36 @@ TEST(PlotWerkzeug, DrawsPngSvgAndPdf)
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
 }
 
+TEST(PlotWerkzeug, APascalChannelIsDrawn)
+{
+    // 101325 Pa and up: a measurement, not a device marker.
+    Datensatz d;
+    d.FileTimebase = 3;
+    d.geraeteKanaele.push_back({20, 40, 0, 0.0, 200000.0, {}, {}});
+    d.datenKanaele.push_back({20, {}, QStringLiteral("1: p"), {}});
+    d.Zyklisch = true;
+    d.pDaten_Zykluszeit = 1000;
+    d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+    d.Datensaetze = 600;
+    d.Zeit.resize(600);
+    d.Werte.assign(1, Werteliste(600));
+    for (int32_t i = 0; i < 600; ++i) {
+        d.Zeit[std::size_t(i)] = d.pDaten_SZ_Startzeit + i / 86400.0;
+        d.Werte[0][std::size_t(i)] = 101325 + i;
+    }
+    const QString pfad = test::testOrdner() + "/pascal.umd";
+    ASSERT_EQ(umdSchreiben(pfad, d, QString(), UmdOptionen {}), 0);
+    const QString aus = test::testOrdner() + "/pascal.png";
+    const Lauf l = plot({"--size", "800x500", pfad, aus});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    const QImage img(aus);
+    int farbig = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            farbig += img.pixelColor(x, y).saturation() > 100;
+    EXPECT_GT(farbig, 300); // a curve across the picture
+}
+
 TEST(PlotWerkzeug, ErrorsAndUsage)
 {
     const QString aus = test::testOrdner() + "/x.png";

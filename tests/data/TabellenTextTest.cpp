@@ -55,7 +55,7 @@ TEST(TabellenText, CopiedRowsHaveTwoHeaderLinesCrBetweenLinesAndTabsAfterEveryFi
     for (int i = 0; i < 600; ++i) {
         d.Zeit[std::size_t(i)] = zeit(10, 0, 0) + i / 86400.0;
         d.Werte[0][std::size_t(i)] = 1000 + i / 10.0;
-        d.Werte[1][std::size_t(i)] = 25000; // above 19999: the special text
+        d.Werte[1][std::size_t(i)] = i == 501 ? 101325 : 100000013; // a Pa value is a value; the marker its text
     }
     const QString t = kopierText(d, {"nr", "Datum", "Zeit", "Druck", "Max"}, {"", "", "", "[hPa]", "[hPa]"}, 501, 503,
                                  kDeutsch, [](double v) { return QStringLiteral("S%1").arg(v); });
@@ -63,7 +63,8 @@ TEST(TabellenText, CopiedRowsHaveTwoHeaderLinesCrBetweenLinesAndTabsAfterEveryFi
     ASSERT_EQ(zeilen.size(), 5);
     EXPECT_EQ(zeilen[0], "nr\tDatum\tZeit\tDruck\tMax\t");
     EXPECT_EQ(zeilen[1], "\t\t\t[hPa]\t[hPa]\t");
-    EXPECT_EQ(zeilen[2], "501\t" + datumText(d.Zeit[500], kDeutsch) + "\t10:08:20\t1050,0\tS25000\t");
+    EXPECT_EQ(zeilen[2], "501\t" + datumText(d.Zeit[500], kDeutsch) + "\t10:08:20\t1050,0\t" + QStringLiteral("S%1").arg(100000013.0) + "\t");
+    EXPECT_TRUE(zeilen[3].endsWith("\t101325,0\t")) << zeilen[3].toStdString();
     EXPECT_TRUE(zeilen[4].startsWith("503\t"));
     EXPECT_FALSE(t.endsWith(u'\r'));
     EXPECT_FALSE(t.contains(u'\n'));

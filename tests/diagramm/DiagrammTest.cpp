@@ -154,15 +154,15 @@ TEST_F(DiagrammTest, ValuesAboveTheLimitAreGapsAndSymbolsStartOff)
     // Saved settings with symbols on: a new diagram still starts without them.
     IniStore(QStringLiteral("tavrochart")).write("Buttons", "Symbols", "-1");
     Datensatz d = daten(10, 1);
-    d.Werte[0][4] = 25000;
-    d.Werte[0][5] = 19999;
+    d.Werte[0][4] = 100000013;
+    d.Werte[0][5] = 101325; // a pressure in Pa is a value, not a marker
     oeffnen("a.umd", d);
     quellenDialog();
     frm_Diagramm* w = diagramm(1);
     ASSERT_NE(w, nullptr);
     const auto& kurve = *w->Diagram1()->plot().gruppe(1).kurven[0];
     EXPECT_EQ(kurve.y()[4], 1e308);
-    EXPECT_EQ(kurve.y()[5], 19999);
+    EXPECT_EQ(kurve.y()[5], 101325);
     EXPECT_FALSE(w->Diagram1()->IsShowingSymbols());
     EXPECT_FALSE(w->aktion("mnu_DSymbole")->isChecked());
     // The file's time base: the cursor shows milliseconds.

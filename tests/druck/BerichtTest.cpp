@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -127,6 +128,39 @@ TEST(Bericht, TableWithSpecialValuesCommentPagesAndPrintDate)
     EXPECT_TRUE(enthaelt(w2, "2"));
 }
 
+TEST(Bericht, APascalFileIsPrintedWithItsNumbers)
+{
+    // Two channels in Pa: every reading lies far above a few thousand and is
+    // a measurement all the same; only 100000000 and up is a device marker.
+    Datensatz d;
+    d.FileTimebase = 3;
+    for (int c = 0; c < 2; ++c) {
+        d.geraeteKanaele.push_back({20, 40, 0, 0.0, 200000.0, {}, {}});
+        d.datenKanaele.push_back({20, {}, QStringLiteral("%1: p").arg(c + 1), QStringLiteral("0")});
+    }
+    d.Zyklisch = true;
+    d.pDaten_Zykluszeit = 1000;
+    d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+    d.Datensaetze = 60;
+    d.Zeit.resize(60);
+    d.Werte.assign(2, Werteliste(60));
+    for (int32_t i = 0; i < 60; ++i) {
+        d.Zeit[std::size_t(i)] = d.pDaten_SZ_Startzeit + i / 86400.0;
+        d.Werte[0][std::size_t(i)] = 101325 + 10 * i;
+        d.Werte[1][std::size_t(i)] = i == 5 ? 100000013.0 : 15000 + i;
+    }
+    const QString o = test::testOrdner();
+    ASSERT_EQ(umdSchreiben(o + "/pascal.umd", d, QString(), UmdOptionen {}), 0);
+    const QString pdf = o + "/pascal.pdf";
+    const Lauf l = report({o + "/pascal.umd", pdf});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    const auto w = woerter(pdf, 1);
+    EXPECT_TRUE(enthaelt(w, "101325"));
+    EXPECT_TRUE(enthaelt(w, "15000"));
+    EXPECT_FALSE(enthaelt(w, "unknown"));
+    EXPECT_TRUE(enthaelt(w, "no")); // the marker of record 6 as its text
+}
+
 TEST(Bericht, RangeAndPathAndDiagram)
 {
     const QString o = test::testOrdner() + "/ein/recht/langer/ordner/fuer/den/pfad/des/berichts/damit/er/nicht/passt";
@@ -143,12 +177,9 @@ TEST(Bericht, RangeAndPathAndDiagram)
     for (const Wort& x : w)
         gekuerzt = gekuerzt || (x.text.contains("...") && x.text.endsWith("daten.umd"));
     EXPECT_TRUE(gekuerzt);
-    // A range that ends before the first record: the heads only.
+    // A range that ends before the first record holds nothing: refused.
     l = report({"--from", "2026-02-01T00:00:00", "--to", "2026-02-02T00:00:00", datei(o, 50), pdf});
-    ASSERT_EQ(l.code, 0);
-    w = woerter(pdf, 1);
-    EXPECT_TRUE(enthaelt(w, "Date"));
-    EXPECT_FALSE(enthaelt(w, "1000"));
+    EXPECT_EQ(l.code, 1);
     // The diagram report: the source, then the chart.
     l = report({"--diagram", "--landscape", datei(o, 50), pdf});
     ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
@@ -192,6 +223,15 @@ TEST(Bericht, RefusalsAndUsage)
     l = report({"--from", "2026-03-02T00:00:00", "--to", "2026-03-01T00:00:00", d, pdf});
     EXPECT_EQ(l.code, 1);
     EXPECT_TRUE(l.fehler.contains("Start of table cannot be later than end of table!"));
+    // A range after the last record or before the first holds nothing: no PDF.
+    QFile::remove(pdf);
+    for (const auto& [von, bis] : {std::pair("2026-03-01T09:00:00", "2026-03-01T10:00:00"),
+                                   std::pair("2026-03-01T07:00:00", "2026-03-01T07:59:59")}) {
+        l = report({"--from", von, "--to", bis, d, pdf});
+        EXPECT_EQ(l.code, 1) << von;
+        EXPECT_EQ(l.fehler, "ardanis-umd: No record lies in the chosen time range.\n") << von;
+        EXPECT_FALSE(QFile::exists(pdf)) << von;
+    }
     l = report({"--from", "1989-12-31T00:00:00", d, pdf});
     EXPECT_EQ(l.code, 1);
     EXPECT_TRUE(l.fehler.contains("Invalid Date! (Must be later than: Jan.,1st 1990)"));

@@ -128,6 +128,14 @@ TEST_F(DruckDialogTest, FieldsChecksAndATableReportToPdf)
         p.feld("txb_StartDatum")->setText(tag("02", "03", "2026"));
         EXPECT_FALSE(p.BereichPruefen());
         p.feld("txb_StartDatum")->setText(tag("01", "03", "2026"));
+        // After the last record, then before the first: nothing to print.
+        p.feld("txb_StartZeit")->setText("09:00:00");
+        p.feld("txb_StopZeit")->setText("09:10:00");
+        EXPECT_FALSE(p.BereichPruefen());
+        p.feld("txb_StartZeit")->setText("07:00:00");
+        p.feld("txb_StopZeit")->setText("07:59:59");
+        EXPECT_FALSE(p.BereichPruefen());
+        p.feld("txb_StartZeit")->setText("08:00:05");
         p.feld("txb_StopZeit")->setText("08:00:07");
         EXPECT_TRUE(p.BereichPruefen());
         EXPECT_EQ(p.TabellenStartIndex, 6);
@@ -140,7 +148,8 @@ TEST_F(DruckDialogTest, FieldsChecksAndATableReportToPdf)
     EXPECT_EQ(gesehen, QStringList({"Invalid page margin: Invalid or negative Number",
                                     "Invalid page margins: Larger than printable range!", "Invalid Time!",
                                     "31/12/1989: Invalid Date! (Must be later than: Jan.,1st 1990)",
-                                    "Start of table cannot be later than end of table!"})
+                                    "Start of table cannot be later than end of table!",
+                                    "No record lies in the chosen time range.", "No record lies in the chosen time range."})
                            .replaceInStrings("31/12/1989", QLocale().toString(QDate(1989, 12, 31), QLocale::ShortFormat)));
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains("1005")) << text.toStdString();

@@ -49,7 +49,7 @@ TEST(TabellenBereich, FirstAtOrAfterStartLastAtOrBeforeStop)
         {2, 4, 2, 4},
         {2.5, 4.5, 3, 4},
         {0, 0.5, 1, 0},  // ends before the first record: empty
-        {6, 7, 5, 5},    // no record reaches the start: the last one, as the dialog counts
+        {6, 7, 6, 5},    // no record reaches the start: empty, not the last record
         {1, 5, 1, 5},
     };
     for (const Fall& f : faelle) {
