@@ -12,6 +12,7 @@
 #include "Datum.h"
 #include "Global.h"
 #include "Pfade.h"
+#include "Sonderwert.h"
 #include "Sprache.h"
 #include "TextExport.h"
 #include "Texte.h"
@@ -166,7 +167,7 @@ bool csv(const Datensatz& d, const QString& ziel)
             zeile += ',';
             const double v = werte[std::size_t(i)];
             // Specials and values that are no number stay empty.
-            if (std::isfinite(v) && v < 100000000.0)
+            if (std::isfinite(v) && !istSonderwert(v))
                 zeile += zahl(v).c_str();
         }
         zeile += "\r\n";
@@ -180,7 +181,7 @@ bool csv(const Datensatz& d, const QString& ziel)
 // one; anything else from a damaged file gets the text for an unknown code.
 QString sonderText(double v)
 {
-    const double rest = v - 100000000.0;
+    const double rest = v - kSonderwertAb;
     const int32_t index = rest >= 0 && rest < 20 && rest == std::floor(rest) ? int32_t(rest) : -1;
     std::string t;
     bus::sonderwertText(index, busSprache(), t);

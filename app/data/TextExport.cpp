@@ -2,6 +2,7 @@
 
 #include "Datum.h"
 #include "LaufzeitFehler.h"
+#include "Sonderwert.h"
 #include "Sprache.h"
 #include "TabellenText.h"
 
@@ -171,7 +172,7 @@ int textExportieren(const Datensatz& d, const ExportOptionen& o, const ExportKon
             aus += sep;
             if (std::isnan(v) || (std::isinf(v) && v < 0))
                 ; // no value (a damaged file): the empty field
-            else if (v >= 100000000.0)
+            else if (istSonderwert(v))
                 aus += bytes(k.sonderText ? k.sonderText(v) : QString());
             else
                 exportNummerAnhaengen(aus, v, 6, dez);

@@ -4,6 +4,7 @@
 #include "Fortschritt.h"
 #include "Global.h"
 #include "Prompts.h"
+#include "Sonderwert.h"
 #include "Sprache.h"
 #include "TabellenText.h"
 
@@ -239,7 +240,7 @@ void DatenTabelle::TabelleFuellen()
             for (int j = 1; j <= S; ++j) {
                 const std::size_t kanal = std::size_t(j - 1 + versatz);
                 const double v = daten_->Werte[kanal][std::size_t(k - 1)];
-                if (v >= 100000000.0) {
+                if (istSonderwert(v)) {
                     const QString text = sonderText_ ? sonderText_(v) : QString();
                     setzen(j + 2, text, false);
                     if (tabelle_->columnWidth(j + 2) < fm.horizontalAdvance(text) + 12)
