@@ -41,7 +41,6 @@ void Zyklusfolge::referenzAufnehmen(double ankunft, double phase)
     referenz_.emplace_back(ankunft, phase);
     while (referenz_.size() > 1 && referenz_.front().first < ankunft - fenster_)
         referenz_.pop_front();
-    referenzDa_ = true;
 }
 
 void Zyklusfolge::festlegen(const Satz& s)
@@ -64,7 +63,7 @@ void Zyklusfolge::datensatz(const Satz& werte, double ankunft, std::size_t stoss
 {
     if (offen_.empty()) {
         const double phase = ankunft - double(k_) * c_;
-        if (!referenzDa_ || phase - referenz() < 1.5 * c_) {
+        if (referenz_.empty() || phase - referenz() < 1.5 * c_) {
             festlegen(werte);
             if (stoss < kStoss)
                 referenzAufnehmen(ankunft, phase);

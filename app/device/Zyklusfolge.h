@@ -58,8 +58,6 @@ public:
 
     const std::vector<Luecke>& luecken() const { return luecken_; }
     int64_t fehlendeZyklen() const { return fehlend_; }
-    int64_t festgelegt() const { return k_; }
-    std::size_t gehalten() const { return offen_.size(); }
 
 private:
     enum class Typ { Satz, Verloren, Unterbrochen, Verdacht };
@@ -84,7 +82,6 @@ private:
     int64_t fehlend_ = 0;
     std::deque<Eintrag> offen_;
     std::deque<std::pair<double, double>> referenz_; // (arrival, phase), phases rising
-    bool referenzDa_ = false;
     std::vector<Satz> fertig_;
     std::vector<Luecke> luecken_;
 };
