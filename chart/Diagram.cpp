@@ -430,8 +430,10 @@ bool Diagram::kurveHinzufuegen(const QString& caption, int16_t formart, int16_t 
         for (std::size_t s = 0; s < kurven.size(); ++s) {
             const CurveRecord& r = kurven_[gi(gr)][s];
             const plot::Kurve& k = *kurven[s];
-            if (r.QuellModulCaption == caption && r.Messart == messart && k.size() > 0 && k.x()[0] == (*x)[0]
-                && k.x()[k.size() - 1] == (*x)[std::size_t(n - 1)])
+            // The same channel of the same source over the same time range;
+            // captions and names may repeat, a source that went away is none.
+            if (r.QuellModul != 0 && r.QuellFormart == formart && r.QuellModul == index && r.QuellKanal == kanal
+                && k.size() > 0 && k.x()[0] == (*x)[0] && k.x()[k.size() - 1] == (*x)[std::size_t(n - 1)])
                 return ablehnen(501, ardanis::Symbol::Information);
         }
     }
@@ -475,6 +477,14 @@ bool Diagram::kurveHinzufuegen(const QString& caption, int16_t formart, int16_t 
     QApplication::restoreOverrideCursor();
     setIsBatched(batch);
     return true;
+}
+
+void Diagram::QuelleLoesen(int16_t formart, int16_t modul)
+{
+    for (auto& gruppe : kurven_)
+        for (CurveRecord& r : gruppe)
+            if (r.QuellFormart == formart && r.QuellModul == modul)
+                r.QuellModul = 0;
 }
 
 bool Diagram::SeriesUpdate(int16_t formart, int16_t modul, int16_t index, int32_t n, std::span<const double> X,

@@ -121,6 +121,9 @@ public:
     void Rename();
     bool SeriesDelete(int16_t KurvenGruppe, int16_t KurvenIndex);
     std::optional<int32_t> NumSeries(int16_t index) const;
+    // The curves of a source that goes away keep their data and no longer
+    // follow the source's module number, which a later source may take.
+    void QuelleLoesen(int16_t QuellFormart, int16_t QuellModul);
     // Y: the source's value table, Y[channel - 1][record - 1].
     bool SeriesUpdate(int16_t QuellFormart, int16_t QuellModul, int16_t QuellIndex, int32_t Datensaetze,
                       std::span<const double> X, std::span<const std::span<const double>> Y);

@@ -137,9 +137,12 @@ void frm_TAVRO::kurvenAusDiagrammenEntfernen()
             const bool uebrig = chart->SeriesDelete(gruppe, kurve);
             if (!selbst)
                 return;
-            // Cancel at the question about data labels keeps the curves.
-            if (uebrig && c && c->NumSeries(1).value_or(0) + c->NumSeries(2).value_or(0) == vorher)
+            // Cancel at the question about data labels keeps the curves; they
+            // keep their data and leave this window's slot to the next one.
+            if (uebrig && c && c->NumSeries(1).value_or(0) + c->NumSeries(2).value_or(0) == vorher) {
+                c->QuelleLoesen(0, slot_);
                 break;
+            }
             if (!uebrig) {
                 if (DiagrammFensterIf* d = t.DiagrammFenster[std::size_t(i)]; d && t.diagrammSlotBelegt(i))
                     d->schliessenOhneFrage();

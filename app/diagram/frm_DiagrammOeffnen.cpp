@@ -60,6 +60,7 @@ frm_DiagrammOeffnen::frm_DiagrammOeffnen(MDI& mdi, bool neu, int16_t index, QWid
             continue;
         const QStringList kanaele = f->diagrammKurven();
         kurven_->AddItem(f->unterfenster()->windowTitle(), int32_t(kanaele.size()), kanaele);
+        quellen_.append(f->unterfenster());
         ok_->setEnabled(true);
     }
 }
@@ -90,14 +91,14 @@ void frm_DiagrammOeffnen::okKlick()
             gewaehlt += kurven_->Item(k, j);
     // What the loop below asked for, read before any window can close us.
     struct Wahl {
-        QString quelle;
+        QPointer<QWidget> quelle;
         int16_t kurve;
     };
     QList<Wahl> wahl;
-    for (int16_t k = 1; k <= kurven_->Loggercount(); ++k)
+    for (int16_t k = 1; k <= kurven_->Loggercount() && k <= quellen_.size(); ++k)
         for (int16_t j = 1; j <= kurven_->Kurvencount(k); ++j)
             if (kurven_->Item(k, j))
-                wahl.append({kurven_->LoggerName(k), j});
+                wahl.append({quellen_[k - 1], j});
     const QString titel = name_->text();
     QPointer<QWidget> diagrammFenster;
     bool batchGesetzt = false;
@@ -112,9 +113,9 @@ void frm_DiagrammOeffnen::okKlick()
         for (const Wahl& w : wahl) {
             auto& t = mdi.tabellen();
             DatenFensterIf* quelle = nullptr;
-            for (int s = 1; s <= t.letzterDatenSlot() && !quelle; ++s)
+            for (int s = 1; s <= t.letzterDatenSlot() && !quelle && w.quelle; ++s)
                 if (t.datenSlotBelegt(s) && t.DatenFenster[std::size_t(s)]
-                    && t.DatenFenster[std::size_t(s)]->unterfenster()->windowTitle() == w.quelle)
+                    && t.DatenFenster[std::size_t(s)]->unterfenster() == w.quelle)
                     quelle = t.DatenFenster[std::size_t(s)];
             if (!quelle)
                 continue;

@@ -3,6 +3,8 @@
 // diagram window or for an existing one.
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 
 class QLineEdit;
 class QPushButton;
@@ -35,6 +37,8 @@ private:
     QLineEdit* name_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* abbrechen_ = nullptr;
+    // The listed sources, by their windows (captions may repeat).
+    QList<QPointer<QWidget>> quellen_;
 };
 
 } // namespace ardanis

@@ -7,6 +7,7 @@
 #include "TestUmgebung.h"
 #include "Zeitzone.h"
 
+#include <QMap>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -44,7 +45,10 @@ protected:
 
     bool add(const QString& caption, const QString& messart, const QString& unit, const Reihe& r, int16_t kanal = 1)
     {
-        return d->SeriesAdd(caption, 0, 1, kanal, int32_t(r.x.size()), r.x, r.y, unit, messart, false, 0, 0);
+        // One source per caption, numbered as they come.
+        const int16_t modul = quellen.contains(caption) ? quellen.value(caption) : int16_t(quellen.size() + 1);
+        quellen.insert(caption, modul);
+        return d->SeriesAdd(caption, 0, modul, kanal, int32_t(r.x.size()), r.x, r.y, unit, messart, false, 0, 0);
     }
     QPoint punkt(double t, double v, int g = 1) const
     {
@@ -68,6 +72,7 @@ protected:
 
     ardanis::test::ScriptedPrompts prompts;
     std::unique_ptr<Diagram> d;
+    QMap<QString, int16_t> quellen;
 };
 
 } // namespace tavrochart::test

@@ -75,7 +75,7 @@ TEST_F(ChartTest, BadArraysGiveFalseAndNothingElse)
 TEST_F(ChartTest, CurvesOfOneSourceShareTheirTimeStamps)
 {
     ASSERT_TRUE(add("A", "p", "bar", kRampe));
-    ASSERT_TRUE(add("A", "q", "bar", Reihe(100, [](int i) { return -i; })));
+    ASSERT_TRUE(add("A", "q", "bar", Reihe(100, [](int i) { return -i; }), 2));
     EXPECT_EQ(d->plot().gruppe(1).kurven[0]->zeiten(), d->plot().gruppe(1).kurven[1]->zeiten());
 }
 
@@ -157,6 +157,41 @@ TEST_F(ChartTest, SeriesUpdateHolesAboveThresholdAndFixedPeriod)
     // A value table too short for the count changes nothing.
     EXPECT_FALSE(d->SeriesUpdate(0, 1, 2, 500, x2, y2));
     EXPECT_EQ(d->plot().gruppe(1).kurven[0]->size(), 200u);
+}
+
+TEST_F(ChartTest, CurvesAreKnownBySourceAndChannel)
+{
+    // Two channels of one name and unit from one source are two curves.
+    ASSERT_TRUE(d->SeriesAdd("f.umd", 0, 1, 1, 10, kRampe.x, kRampe.y, "hPa", "Pressure", false, 0, 0));
+    ASSERT_TRUE(d->SeriesAdd("f.umd", 0, 1, 2, 10, kRampe.x, kRampe.y, "hPa", "Pressure", false, 0, 0));
+    // Another source under the same caption is another curve as well.
+    ASSERT_TRUE(d->SeriesAdd("f.umd", 0, 2, 1, 10, kRampe.x, kRampe.y, "hPa", "Pressure", false, 0, 0));
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
+    // The same source and channel is refused whatever its caption says now.
+    EXPECT_FALSE(d->SeriesAdd("renamed", 0, 1, 2, 10, kRampe.x, kRampe.y, "hPa", "other", false, 0, 0));
+    ASSERT_EQ(prompts.meldungen().size(), 1);
+    EXPECT_EQ(prompts.meldungen()[0].text, QStringLiteral("Curve is already displayed: renamed other"));
+    EXPECT_EQ(d->NumSeries(1).value(), 3);
+
+    // A source that went away leaves its curves alone: a later source under
+    // the same module number neither updates them nor counts as them.
+    d->QuelleLoesen(0, 1);
+    EXPECT_EQ(d->QuellModul(1, 1).value(), 0);
+    EXPECT_EQ(d->QuellModul(1, 3).value(), 2);
+    std::vector<double> x(5), w(5, 777.0);
+    for (int i = 0; i < 5; ++i)
+        x[std::size_t(i)] = 40200.0 + i / 86400.0;
+    const std::vector<std::span<const double>> y {w, w};
+    d->SeriesUpdate(0, 1, 1, 5, x, y);
+    d->SeriesUpdate(0, 1, 2, 5, x, y);
+    for (int s = 0; s < 2; ++s) {
+        const plot::Kurve& k = *d->plot().gruppe(1).kurven[std::size_t(s)];
+        ASSERT_EQ(k.size(), 10u);
+        EXPECT_EQ(k.y()[9], kRampe.y[9]);
+        EXPECT_EQ(k.x()[0], kRampe.x[0]);
+    }
+    EXPECT_EQ(d->kurve(1, 1).LegendText, QStringLiteral("f.umd: Pressure [hPa]"));
+    EXPECT_TRUE(d->SeriesAdd("g.umd", 0, 1, 1, 10, kRampe.x, kRampe.y, "hPa", "Pressure", false, 0, 0));
 }
 
 TEST_F(ChartTest, ZoomAllMarginsAndSingleTime)

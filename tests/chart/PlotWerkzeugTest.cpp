@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -135,4 +136,43 @@ TEST(PlotWerkzeug, ErrorsAndUsage)
                                       QStringList {"--size", "big", datei(), aus}, QStringList {"--lang", "fr", datei(), aus},
                                       QStringList {"--bogus", datei(), aus}})
         EXPECT_EQ(plot(falsch).code, 2) << falsch.join(' ').toStdString();
+}
+
+TEST(PlotWerkzeug, TwoChannelsOfOneNameAreTwoCurves)
+{
+    // "Pressure" in hPa and "Pressure" in psi: one curve on each axis.
+    Datensatz d;
+    d.FileTimebase = 3;
+    d.geraeteKanaele.push_back({21, 40, 1, 0.0, 2000.0, {}, {}});
+    d.geraeteKanaele.push_back({23, 40, 2, 0.0, 30.0, {}, {}});
+    d.datenKanaele.push_back({21, {}, QStringLiteral("Pressure"), {}});
+    d.datenKanaele.push_back({23, {}, QStringLiteral("Pressure"), {}});
+    d.Zyklisch = true;
+    d.pDaten_Zykluszeit = 1000;
+    d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+    d.Datensaetze = 600;
+    d.Zeit.resize(600);
+    d.Werte.assign(2, Werteliste(600));
+    for (int32_t i = 0; i < 600; ++i) {
+        d.Zeit[std::size_t(i)] = d.pDaten_SZ_Startzeit + i / 86400.0;
+        d.Werte[0][std::size_t(i)] = 1013.2 + std::sin(i / 50.0);
+        d.Werte[1][std::size_t(i)] = 14.7 + std::cos(i / 50.0);
+    }
+    const QString pfad = test::testOrdner() + "/gleichnamig.umd";
+    ASSERT_EQ(umdSchreiben(pfad, d, QString(), UmdOptionen {}), 0);
+    const QString aus = test::testOrdner() + "/gleichnamig.png";
+    const Lauf l = plot({"--size", "800x500", pfad, aus});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_TRUE(l.fehler.isEmpty()) << l.fehler.toStdString();
+    // Two curve colours, each drawn across the picture.
+    const QImage img(aus);
+    QMap<int, int> farben;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (const QColor c = img.pixelColor(x, y); c.saturation() > 100)
+                ++farben[c.hue() / 20];
+    int kurven = 0;
+    for (int n : farben)
+        kurven += n > 300;
+    EXPECT_GE(kurven, 2);
 }

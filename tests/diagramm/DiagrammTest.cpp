@@ -208,20 +208,62 @@ TEST_F(DiagrammTest, ClosingADataWindowTakesItsCurvesAndAnEmptyDiagramCloses)
     EXPECT_EQ(diagramm(2)->unterfenster()->windowTitle(), "Diagram 2");
 }
 
-TEST_F(DiagrammTest, TwoWindowsOfTheSameCaptionFeedFromTheFirst)
+TEST_F(DiagrammTest, WindowsAndChannelsOfTheSameNameGiveTheirOwnCurves)
 {
-    const int16_t a = oeffnen("a.umd", daten(10, 1));
-    oeffnen("b.umd", daten(10, 1, 10, 46001.0));
-    // Both windows carry the same caption.
-    datenfenster(2)->unterfenster()->setWindowTitle(datenfenster(a)->unterfenster()->windowTitle());
+    // Two channels of one name and unit, as the adapters allow.
+    Datensatz d = daten(10, 2);
+    d.datenKanaele[1].Messart = d.datenKanaele[0].Messart;
+    const int16_t a = oeffnen("a.umd", d);
+    const int16_t b = oeffnen("b.umd", daten(10, 1, 10, 46001.0));
+    // Both windows carry the same caption (long paths cut in the middle do).
+    datenfenster(b)->unterfenster()->setWindowTitle(datenfenster(a)->unterfenster()->windowTitle());
     quellenDialog();
     frm_Diagramm* w = diagramm(1);
     ASSERT_NE(w, nullptr);
-    // The second source's curve is the first window's channel again: refused as shown.
-    EXPECT_EQ(w->NumSeries(1).value(), 1);
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
+    ASSERT_EQ(w->NumSeries(1).value(), 3);
     EXPECT_EQ(w->QuellModul(1, 1).value(), a);
+    EXPECT_EQ(w->QuellKanal(1, 2).value(), 2);
+    EXPECT_EQ(w->QuellModul(1, 3).value(), b);
+    EXPECT_EQ(w->Diagram1()->plot().gruppe(1).kurven[2]->x()[0], 46001.0);
+    // The same channel again is refused.
+    datenfenster(a)->ZeigeDiagramm(1, 2);
+    EXPECT_EQ(w->NumSeries(1).value(), 3);
     ASSERT_FALSE(prompts.meldungen().isEmpty());
     EXPECT_TRUE(prompts.meldungen().last().text.startsWith("Curve is already displayed: "));
+}
+
+TEST_F(DiagrammTest, CurvesKeptAfterTheirWindowClosedAreNotFedByTheNextWindow)
+{
+    oeffnen("a.umd", daten(10, 1));
+    quellenDialog();
+    frm_Diagramm* w = diagramm(1);
+    ASSERT_NE(w, nullptr);
+    w->Diagram1()->LabelAdd(1, 1, 2, "x");
+    // Cancel at the question about the data labels keeps the curve.
+    prompts.antworte(Antwort::Abbrechen);
+    datenfenster(1)->schliessen();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(diagramm(1), w);
+    ASSERT_EQ(w->NumSeries(1).value(), 1);
+    // The next window takes the freed slot; its data must not reach the old curve.
+    const int16_t b = oeffnen("b.umd", daten(20, 1, 10, 46002.0));
+    EXPECT_EQ(b, 1);
+    datenfenster(b)->DiagrammeAktualisieren();
+    const auto& k = *w->Diagram1()->plot().gruppe(1).kurven[0];
+    ASSERT_EQ(k.size(), 10u);
+    EXPECT_EQ(k.x()[0], 46000.0);
+    EXPECT_TRUE(w->Diagram1()->kurve(1, 1).LegendText.contains("a.umd"));
+    // Its curve may be added beside the old one.
+    datenfenster(b)->ZeigeDiagramm(1, 1);
+    EXPECT_EQ(w->NumSeries(1).value(), 2);
+    // Closing the new window takes its own curve only (OK drops the labels).
+    prompts.antworte(Antwort::Ok);
+    datenfenster(b)->schliessen();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(diagramm(1), w);
+    EXPECT_EQ(w->NumSeries(1).value(), 1);
+    EXPECT_EQ(w->Diagram1()->plot().gruppe(1).kurven[0]->x()[0], 46000.0);
 }
 
 TEST_F(DiagrammTest, AddSeriesToAnExistingDiagramAndMenusFollowTheChart)
