@@ -370,7 +370,7 @@ void Diagram::SetLanguage(int16_t lan)
 
 bool Diagram::SeriesAdd(const QString& caption, int16_t formart, int16_t index, int16_t kanal, int32_t n,
                         std::span<const double> X, std::span<const double> y, const QString& unit,
-                        const QString& messart, bool alarm, double amin, double amax)
+                        const QString& messart, bool alarm, double amin, double amax, int16_t nachkomma)
 {
     if (n < 1 || X.size() < std::size_t(n) || y.size() < std::size_t(n))
         return false;
@@ -383,24 +383,24 @@ bool Diagram::SeriesAdd(const QString& caption, int16_t formart, int16_t index, 
                 zeiten = k->zeiten();
     if (!zeiten)
         zeiten = std::make_shared<const std::vector<double>>(X.begin(), X.begin() + n);
-    return kurveHinzufuegen(caption, formart, index, kanal, n, std::move(zeiten), y, unit, messart, alarm, amin, amax);
+    return kurveHinzufuegen(caption, formart, index, kanal, n, std::move(zeiten), y, unit, messart, alarm, amin, amax, nachkomma);
 }
 
 bool Diagram::SeriesAdd(const QString& caption, int16_t formart, int16_t index, int16_t kanal, int32_t n,
                         const plot::Zeiten& X, std::span<const double> y, const QString& unit,
-                        const QString& messart, bool alarm, double amin, double amax)
+                        const QString& messart, bool alarm, double amin, double amax, int16_t nachkomma)
 {
     if (n < 1 || !X || X->size() < std::size_t(n) || y.size() < std::size_t(n))
         return false;
     plot::Zeiten zeiten = X;
     if (X->size() != std::size_t(n))
         zeiten = std::make_shared<const std::vector<double>>(X->begin(), X->begin() + n);
-    return kurveHinzufuegen(caption, formart, index, kanal, n, std::move(zeiten), y, unit, messart, alarm, amin, amax);
+    return kurveHinzufuegen(caption, formart, index, kanal, n, std::move(zeiten), y, unit, messart, alarm, amin, amax, nachkomma);
 }
 
 bool Diagram::kurveHinzufuegen(const QString& caption, int16_t formart, int16_t index, int16_t kanal, int32_t n,
                                plot::Zeiten x, std::span<const double> y, const QString& unit,
-                               const QString& messart, bool alarm, double amin, double amax)
+                               const QString& messart, bool alarm, double amin, double amax, int16_t nachkomma)
 {
     QPointer<Diagram> selbst(this);
     const bool batch = IsBatched();
@@ -467,6 +467,7 @@ bool Diagram::kurveHinzufuegen(const QString& caption, int16_t formart, int16_t 
     r.Alarm = alarm;
     r.AlarmMin = amin;
     r.AlarmMax = amax;
+    r.Nachkommastellen = nachkomma;
     axisUnit_[gi(g)] = unit;
     gruppe.symbole[std::size_t(d - 1)].form = symbolsOn_ ? Gemeinsam::instanz().stil(g, d).symbolForm : 1;
     if (NumGroups() == 2)

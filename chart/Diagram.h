@@ -47,6 +47,8 @@ struct CurveRecord {
     int16_t QuellKanal = 0;
     QString Messart;
     QString LegendText;
+    // Decimal places of the read-out; -1: as many as the value needs.
+    int16_t Nachkommastellen = -1;
     bool Alarm = false;
     double AlarmMin = 0;
     double AlarmMax = 0;
@@ -95,12 +97,12 @@ public:
     bool SeriesAdd(const QString& QuellModulCaption, int16_t QuellModulFormart, int16_t QuellModulIndex,
                    int16_t QuellKanal, int32_t Datensaetze, std::span<const double> X,
                    std::span<const double> ypuffer, const QString& Unit, const QString& Messart, bool Alarm,
-                   double AlarmMin, double AlarmMax);
+                   double AlarmMin, double AlarmMax, int16_t Nachkommastellen = -1);
     // The same with time stamps shared with other curves of the source.
     bool SeriesAdd(const QString& QuellModulCaption, int16_t QuellModulFormart, int16_t QuellModulIndex,
                    int16_t QuellKanal, int32_t Datensaetze, const plot::Zeiten& X,
                    std::span<const double> ypuffer, const QString& Unit, const QString& Messart, bool Alarm,
-                   double AlarmMin, double AlarmMax);
+                   double AlarmMin, double AlarmMax, int16_t Nachkommastellen = -1);
     int16_t NumGroups() const;
     bool DialogSettings();
     bool TimeZoneDeactivated() const;
@@ -191,7 +193,7 @@ private:
     // series
     bool kurveHinzufuegen(const QString& caption, int16_t formart, int16_t index, int16_t kanal, int32_t n,
                           plot::Zeiten x, std::span<const double> y, const QString& unit, const QString& messart,
-                          bool alarm, double amin, double amax);
+                          bool alarm, double amin, double amax, int16_t nachkomma);
     void kurveVerschieben(int g, int von, int nach);
     // axes and zoom
     bool SetViewWindow(int16_t axis, double Tmin, double Tmax, double Ymin, double Ymax);

@@ -505,8 +505,9 @@ void Diagram::cursorAnzeige(QPointF pos)
     }
     QLocale loc = QLocale();
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    const int stellen = kurven_[gi(t)][std::size_t(w.treffer.kurve - 1)].Nachkommastellen;
     status_ = {QString::number(w.treffer.punkt), formate.text(l, formate.kurzDatum), zeit,
-               loc.toString(y, 'g', 15) + axisUnit_[gi(t)],
+               (stellen >= 0 ? loc.toString(y, 'f', stellen) : loc.toString(y, 'g', 15)) + u' ' + axisUnit_[gi(t)],
                plot_.gruppe(t).legende.value(w.treffer.kurve - 1) + QStringLiteral("    ")};
     for (std::size_t i = 0; i < panels_.size(); ++i)
         panels_[i]->setText(status_[i]);

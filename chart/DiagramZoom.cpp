@@ -394,7 +394,7 @@ void Diagram::mausBewegung(QMouseEvent* e)
         QLocale loc = QLocale();
         loc.setNumberOptions(QLocale::OmitGroupSeparator);
         status_ = {Text(105), formate.text(t, formate.kurzDatum), formate.text(t, formate.langZeit),
-                   loc.toString(std::nearbyint(v * 1e4) / 1e4, 'g', 15) + axisUnit_[gi(g)], QStringLiteral("-")};
+                   loc.toString(std::nearbyint(v * 1e4) / 1e4, 'g', 15) + u' ' + axisUnit_[gi(g)], QStringLiteral("-")};
         for (std::size_t i = 0; i < panels_.size(); ++i)
             panels_[i]->setText(status_[i]);
     } else if (!(e->buttons() & Qt::LeftButton) && (cursorOn_ || labelMode_)) {

@@ -70,7 +70,7 @@ void kanaeleZeigen(tavrochart::Diagram& chart, Datensatz& d, const std::vector<i
             if (istSonderwert(y[i]))
                 y[i] = 1e308;
         chart.SeriesAdd(quelle, 0, 1, int16_t(k), d.Datensaetze, zeiten, std::span<const double>(y.data(), std::size_t(d.Datensaetze)),
-                        kanal.Einheit, kanal.Messart, false, 0, 0);
+                        kanal.Einheit, kanal.Messart, false, 0, 0, int16_t(nachkommastellen(kanal.Format)));
         Werteliste().swap(y);
     }
     chart.setIsBatched(batch);

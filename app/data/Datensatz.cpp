@@ -103,6 +103,19 @@ void DezimalFormatErmitteln(Datensatz& d)
     }
     for (std::size_t k = 0; k < K; ++k)
         d.datenKanaele[k].Format = formate[k];
+    d.formateFuer = d.Datensaetze;
+}
+
+void formateSichern(Datensatz& d)
+{
+    if (d.formateFuer != d.Datensaetze)
+        DezimalFormatErmitteln(d);
+}
+
+int nachkommastellen(const QString& format)
+{
+    const qsizetype punkt = format.indexOf(u'.');
+    return punkt < 0 ? 0 : int(format.size() - punkt - 1);
 }
 
 double zyklischerZeitstempel(double start, int32_t zykluszeit, int32_t timebase, int64_t i)

@@ -104,6 +104,9 @@ struct Datensatz {
     QString Filename;
     int16_t Basisadresse = 0;
 
+    // The record count the channels' number formats were worked out for.
+    int32_t formateFuer = -1;
+
     int16_t DatenKanalzahl() const { return int16_t(datenKanaele.size()); }
     int32_t GeraeteKanalzahl() const { return int32_t(geraeteKanaele.size()); }
     // Bytes held by the time stamps and values.
@@ -113,7 +116,11 @@ struct Datensatz {
 // Number format of each data channel from the decimals its values need
 // ("0" to "0.0000").
 void DezimalFormatErmitteln(Datensatz& d);
+// The same, unless the formats are those of the present records already.
+void formateSichern(Datensatz& d);
 QString dezimalFormat(const Werteliste& werte);
+// Decimal places of such a format.
+int nachkommastellen(const QString& format);
 
 // Time stamp of record i (0-based) of cyclic data.
 double zyklischerZeitstempel(double start, int32_t zykluszeit, int32_t timebase, int64_t i);

@@ -234,6 +234,8 @@ UmdLesen lesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
     }
     d.Filename = ziel.Filename;
     d.Basisadresse = ziel.Basisadresse;
+    // Every reader of the file shows the values with the same decimals.
+    DezimalFormatErmitteln(d);
     ziel = std::move(d);
     e.ergebnis = UmdLesen::Ergebnis::Gelesen;
     return e;

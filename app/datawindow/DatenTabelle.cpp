@@ -138,7 +138,7 @@ void DatenTabelle::TabelleAufbauen()
         balken_->hide();
         return;
     }
-    DezimalFormatErmitteln(*daten_);
+    formateSichern(*daten_);
     const int S = gezeigteKanaele();
     const int32_t N = daten_->Datensaetze;
     const int R = rechnerischeZeilen();

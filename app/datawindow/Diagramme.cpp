@@ -77,8 +77,10 @@ void frm_TAVRO::ZeigeDiagramm(int16_t index, int16_t kurve)
         std::vector<double> y(static_cast<std::size_t>(n));
         for (std::size_t i = 0; i < y.size(); ++i)
             y[i] = istSonderwert(werte[i]) ? 1e308 : werte[i];
+        formateSichern(daten_);
         chart->SeriesAdd(unterfenster_->windowTitle(), 0, slot_, int16_t(c), n, diagrammZeiten(), y, DatenEinheit(int16_t(c)),
-                         DatenMessart(int16_t(c)), false, 0, 0);
+                         DatenMessart(int16_t(c)), false, 0, 0,
+                         int16_t(nachkommastellen(daten_.datenKanaele[std::size_t(c - 1)].Format)));
         // A refusal was a message box: the windows may have gone meanwhile.
         if (!selbst || !(chart = chartIn(mdi_, index))) {
             QApplication::restoreOverrideCursor();

@@ -314,8 +314,16 @@ TEST_F(ChartTest, CursorReadOutAndMarkers)
     EXPECT_TRUE(d->plot().markeX.sichtbar);
     EXPECT_EQ(d->statusText(1), QStringLiteral("2"));
     EXPECT_EQ(d->statusText(3), QStringLiteral("12:00:00"));
-    EXPECT_EQ(d->statusText(4), QStringLiteral("2.5bar"));
+    EXPECT_EQ(d->statusText(4), QStringLiteral("2.5 bar"));
     EXPECT_EQ(d->statusText(5), QStringLiteral("A: p [bar]    "));
+    // A curve with its channel's decimals: a single-precision reading shows
+    // as the table shows it.
+    Reihe q(3, [](int i) { return double(float(1013.2 + i)); }, 40179.6);
+    ASSERT_TRUE(d->SeriesAdd("B", 0, 9, 1, 3, q.x, q.y, "bar", "p", false, 0, 0, 1));
+    d->ZoomAll();
+    bewegen(punkt(q.x[1], q.y[1]));
+    EXPECT_EQ(d->statusText(4), QStringLiteral("1014.2 bar"));
+    d->ZoomAll();
     d->setTimebase(1);
     d->setTimebase(5); // ignored
     EXPECT_EQ(d->Timebase(), 1);

@@ -156,6 +156,7 @@ TEST_F(DiagrammTest, ValuesAboveTheLimitAreGapsAndSymbolsStartOff)
     Datensatz d = daten(10, 1);
     d.Werte[0][4] = 100000013;
     d.Werte[0][5] = 101325; // a pressure in Pa is a value, not a marker
+    d.Werte[0][6] = 1013.25;
     oeffnen("a.umd", d);
     quellenDialog();
     frm_Diagramm* w = diagramm(1);
@@ -163,6 +164,8 @@ TEST_F(DiagrammTest, ValuesAboveTheLimitAreGapsAndSymbolsStartOff)
     const auto& kurve = *w->Diagram1()->plot().gruppe(1).kurven[0];
     EXPECT_EQ(kurve.y()[4], 1e308);
     EXPECT_EQ(kurve.y()[5], 101325);
+    // The cursor reads the values with the decimals the table shows.
+    EXPECT_EQ(w->Diagram1()->kurve(1, 1).Nachkommastellen, 2);
     EXPECT_FALSE(w->Diagram1()->IsShowingSymbols());
     EXPECT_FALSE(w->aktion("mnu_DSymbole")->isChecked());
     // The file's time base: the cursor shows milliseconds.

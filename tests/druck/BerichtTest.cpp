@@ -108,6 +108,7 @@ TEST(Bericht, TableWithSpecialValuesCommentPagesAndPrintDate)
     EXPECT_FALSE(enthaelt(w, "100000013.0"));
     EXPECT_TRUE(enthaelt(w, "Printdate:"));
     EXPECT_TRUE(enthaelt(w, "1002"));
+    EXPECT_TRUE(enthaelt(w, "2.5")); // with the decimals the values need
     // Values end at their column's right edge: two values of channel 1 line up.
     double rechts1000 = -1, rechts1001 = -1;
     QProcess p;
