@@ -29,7 +29,10 @@ QString datumText(double t, const QLocale& l)
 
 QString zeitText(double t, const QLocale& l)
 {
-    const double sekunden = std::nearbyint(t * 86400.0);
+    // The second a time stamp lies in, taken to the millisecond first:
+    // 07:30:40.500 is in 07:30:40, and 07:30:40.9999999 (a sum of cycles)
+    // in 07:30:41.
+    const double sekunden = std::floor(std::nearbyint(t * 86400000.0) / 1000.0);
     return l.toString(dateTimeAusDatum(sekunden / 86400.0).time(), langeZeitFormat(l));
 }
 
@@ -39,7 +42,7 @@ QString tabellenZeitText(double t, int32_t timebase, const QLocale& l)
         return QString(); // no date, no time
     if (timebase <= 0)
         return zeitText(t, l);
-    return zeitText(t - 5.78125e-6, l) + u'.' + QStringLiteral("%1").arg(millisekunden(t), 3, 10, QChar(u'0'));
+    return zeitText(t, l) + u'.' + QStringLiteral("%1").arg(millisekunden(t), 3, 10, QChar(u'0'));
 }
 
 int millisekunden(double t)

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ardanis {
 
@@ -77,15 +78,20 @@ std::vector<TabellenBlock> tabellenPlan(int32_t start, int32_t stop, const Tabel
 
 TabellenBereich tabellenBereich(const double* zeiten, int32_t n, double start, double stop)
 {
+    // Time stamps are sums of cycles: compared to the half millisecond. The
+    // stop second counts whole (a range to 07:30:40 takes 07:30:40.999).
+    constexpr double kHalbeMs = 0.5 / 86400000.0;
+    const double stopSekunde = std::floor(std::nearbyint(stop * 86400000.0) / 1000.0) / 86400.0;
+    const double anfang = start - kHalbeMs, ende = stopSekunde + 1.0 / 86400.0 - kHalbeMs;
     TabellenBereich b;
     b.start = n + 1; // no record reaches the start: empty
     for (int32_t i = 1; i <= n; ++i)
-        if (zeiten[i - 1] >= start) {
+        if (zeiten[i - 1] >= anfang) {
             b.start = i;
             break;
         }
     b.stop = b.start - 1;
-    for (int32_t i = b.start; i <= n && zeiten[i - 1] <= stop; ++i)
+    for (int32_t i = b.start; i <= n && zeiten[i - 1] < ende; ++i)
         b.stop = i;
     return b;
 }

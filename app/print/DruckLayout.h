@@ -41,9 +41,10 @@ struct TabellenRahmen {
 std::vector<TabellenBlock> tabellenPlan(int32_t start, int32_t stop, const TabellenRahmen& r,
                                         const std::function<std::vector<double>(int32_t, int32_t)>& spaltenBreiten);
 
-// Records of a table report, as the print dialog checks its range: the start index is the first
-// record with a time >= start, or n when no record reaches it; the stop index
-// is start index - 1 (an empty table) when that record is already later.
+// Records of a table report, as the print dialog checks its range: the start
+// index is the first record with a time >= start, or n + 1 when no record
+// reaches it; the stop index the last record within the stop's second, or
+// start index - 1 (an empty table) when no record lies in the range.
 struct TabellenBereich {
     int32_t start = 1;
     int32_t stop = 0;

@@ -170,11 +170,19 @@ bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQu
     start = std::max(start, 1);
     stop = std::min(stop, d.Datensaetze);
     const QLocale loc;
+    // Records less than a second apart print their milliseconds: a thousand
+    // rows of one second tell nothing.
+    bool mitMs = false;
+    if (d.Zyklisch && d.pDaten_Zykluszeit > 0)
+        mitMs = double(d.pDaten_Zykluszeit) < std::pow(10.0, std::clamp(d.FileTimebase, 0, 3));
+    else
+        for (int32_t i = start; i <= stop && !mitMs; ++i)
+            mitMs = millisekunden(d.Zeit[std::size_t(i - 1)]) != 0;
     // The texts of one row: date, time and one value per channel; a special
     // value is a device marker and printed as its text.
     const auto zeile = [&](int32_t i) {
         const double t = d.Zeit[std::size_t(i - 1)];
-        QStringList z {datumText(t, loc), zeitText(t, loc)};
+        QStringList z {datumText(t, loc), mitMs ? tabellenZeitText(t, 3, loc) : zeitText(t, loc)};
         for (int c = 0; c < kanaele; ++c) {
             const double w = d.Werte[std::size_t(c)][std::size_t(i - 1)];
             z << (istSonderwert(w) ? sonderText(w) : wertText(w, d.datenKanaele[std::size_t(c)].Format, loc));

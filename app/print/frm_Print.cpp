@@ -202,6 +202,8 @@ void frm_Print::aufbauen()
     startZeit_ = neuesFeld("txb_StartZeit", daten_);
     stopDatum_ = neuesFeld("txb_StopDatum", daten_);
     stopZeit_ = neuesFeld("txb_StopZeit", daten_);
+    for (QLineEdit* f : {startDatum_, startZeit_, stopDatum_, stopZeit_})
+        connect(f, &QLineEdit::textChanged, this, [this] { alleDaten_ = false; });
     d->addWidget(new QLabel(LadeText(904), daten_), 0, 0);
     d->addWidget(startDatum_, 0, 1);
     d->addWidget(startZeit_, 0, 2);
@@ -292,6 +294,7 @@ void frm_Print::alleDaten()
     startZeit_->setText(zeitText(start_, l));
     stopDatum_->setText(datumsText(stopp_));
     stopZeit_->setText(zeitText(stopp_, l));
+    alleDaten_ = true;
 }
 
 void frm_Print::bildWaehlen(bool kopf)
@@ -381,7 +384,9 @@ bool frm_Print::BereichPruefen()
     if (stop < start)
         return fehler(nullptr, LadeText(713), Symbol::Information);
     const Datensatz* d = quelle_.daten;
-    const TabellenBereich b = tabellenBereich(d ? d->Zeit.data() : nullptr, d ? d->Datensaetze : 0, start, stop);
+    TabellenBereich b = tabellenBereich(d ? d->Zeit.data() : nullptr, d ? d->Datensaetze : 0, start, stop);
+    if (alleDaten_ && d)
+        b = {1, d->Datensaetze}; // every record, whatever the fields' seconds say
     if (b.stop < b.start)
         return fehler(nullptr, LadeText(889), Symbol::Information); // before the first or after the last record
     TabellenStartIndex = b.start;

@@ -61,6 +61,8 @@ private:
     QString name_;
     QPointer<tavrochart::Diagram> chart_;
     double start_ = 0, stopp_ = 0;
+    // The range fields hold "All Data" as the button set them.
+    bool alleDaten_ = false;
     DruckAuswahl auswahl_;
     double seitenBreite_ = 210, seitenHoehe_ = 297;
 

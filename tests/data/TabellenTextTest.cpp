@@ -16,7 +16,7 @@ double zeit(int h, int m, int s, int ms = 0)
 }
 } // namespace
 
-TEST(TabellenText, TimesWithMillisecondsRoundAsTheTableShowsThem)
+TEST(TabellenText, TimesAreCutToTheirSecondAfterRoundingToTheMillisecond)
 {
     EXPECT_EQ(langeZeitFormat(kDeutsch), "HH:mm:ss");
     const struct {
@@ -28,8 +28,10 @@ TEST(TabellenText, TimesWithMillisecondsRoundAsTheTableShowsThem)
         {zeit(12, 22, 22, 500), 3, "12:22:22.500"},
         {zeit(12, 22, 22, 999), 3, "12:22:22.999"},
         {zeit(0, 0, 0, 1), 3, "00:00:00.001"},
-        {zeit(12, 22, 22, 600), 0, "12:22:23"}, // seconds only: rounded
-        {zeit(23, 59, 59, 200), 0, "23:59:59"},
+        {zeit(12, 22, 22, 600), 0, "12:22:22"}, // seconds only: cut, never rounded
+        {zeit(23, 59, 59, 999), 0, "23:59:59"},
+        {zeit(12, 22, 22) + 0.9996 / 86400, 0, "12:22:23"}, // to the millisecond first
+        {zeit(7, 30, 40, 500), 0, "07:30:40"},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(tabellenZeitText(f.t, f.timebase, kDeutsch), f.text) << f.text;

@@ -217,3 +217,48 @@ TEST_F(DruckDialogTest, ADiagramOfTwoSourcesDescribesBothInTheOrderOfTheirCurves
     ASSERT_GE(halle, 0);
     EXPECT_LT(keller, halle);
 }
+
+TEST_F(DruckDialogTest, AllDataOfAMillisecondRecordingPrintsEveryRecordWithItsMilliseconds)
+{
+    // 2107 records 1 ms apart from 07:30:40.500: the range fields hold whole
+    // seconds, the table must not lose the records after the last of them.
+    Datensatz d;
+    d.FileTimebase = 3;
+    d.geraeteKanaele.push_back({21, 40, 1, 0.0, 2000.0, {}, {}});
+    d.datenKanaele.push_back({21, {}, QStringLiteral("1: p"), {}});
+    d.Zyklisch = true;
+    d.pDaten_Zykluszeit = 1;
+    d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(7, 30, 40, 500)));
+    const int n = 2107;
+    d.Datensaetze = n;
+    d.Zeit.resize(n);
+    d.Werte.assign(1, Werteliste(n));
+    for (int i = 0; i < n; ++i) {
+        d.Zeit[std::size_t(i)] = zyklischerZeitstempel(d.pDaten_SZ_Startzeit, 1, 3, i);
+        d.Werte[0][std::size_t(i)] = 1000 + i % 7;
+    }
+    d.Stoppzeit = d.Zeit.back();
+    const QString schnell = ordner.filePath("schnell.umd");
+    ASSERT_EQ(umdSchreiben(schnell, d, QString(), UmdOptionen {}), 0);
+    ASSERT_EQ(DateiOeffnen(schnell), 0);
+    auto* f = dynamic_cast<frm_TAVRO*>(mdi->tabellen().DatenFenster[2]);
+    ASSERT_NE(f, nullptr);
+    const QString pdf = ordner.filePath("schnell.pdf");
+    int32_t von = 0, bis = 0;
+    drucken([&](frm_Print& p) {
+        EXPECT_EQ(p.feld("txb_StartZeit")->text(), "07:30:40"); // cut, not 07:30:41
+        EXPECT_TRUE(p.BereichPruefen());
+        von = p.TabellenStartIndex;
+        bis = p.TabellenStopIndex;
+    });
+    prompts.antworteText(pdf);
+    f->aktion("mnu_DDrucken")->trigger();
+    EXPECT_EQ(von, 1);
+    EXPECT_EQ(bis, n);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("07:30:40.500"));
+    EXPECT_TRUE(text.contains("07:30:41.999"));
+    EXPECT_TRUE(text.contains("07:30:42.606")); // the last record
+    EXPECT_FALSE(text.contains("07:30:42.607"));
+    EXPECT_EQ(text.count(QStringLiteral("07:30:4")), n);
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ardanis;
 
 namespace {
@@ -56,6 +58,27 @@ TEST(TabellenBereich, FirstAtOrAfterStartLastAtOrBeforeStop)
         const TabellenBereich b = tabellenBereich(t, 5, f.von, f.bis);
         EXPECT_EQ(b.start, f.start) << f.von;
         EXPECT_EQ(b.stop, f.stop) << f.von;
+    }
+    // A 1 ms recording from 07:30:40.500: its stamps are sums of cycles.
+    const double s0 = (7 * 3600 + 30 * 60 + 40) / 86400.0 + 46000;
+    std::vector<double> ms(2000);
+    for (std::size_t i = 0; i < ms.size(); ++i)
+        ms[i] = s0 + (500 + double(i)) * 0.001 / 86400.0;
+    const auto sekunde = [&](int s) { return s0 + s / 86400.0; };
+    struct MsFall {
+        double von, bis;
+        int32_t start, stop;
+    } msFaelle[] = {
+        {sekunde(0), sekunde(0), 1, 500},    // the stop second counts whole
+        {sekunde(0), sekunde(2), 1, 2000},   // all: 07:30:40 to 07:30:42
+        {sekunde(1), sekunde(1), 501, 1500}, // 07:30:41.000 to .999
+        {ms[700], sekunde(1), 701, 1500},    // a start on a record takes it
+        {sekunde(3), sekunde(4), 2001, 2000},
+    };
+    for (const MsFall& f : msFaelle) {
+        const TabellenBereich b = tabellenBereich(ms.data(), int32_t(ms.size()), f.von, f.bis);
+        EXPECT_EQ(b.start, f.start) << f.start;
+        EXPECT_EQ(b.stop, f.stop) << f.start;
     }
 }
 
