@@ -578,8 +578,31 @@ void Diagram::labelPlatzieren(QPointF pos)
 
 // ---------------------------------------------------------------- pictures
 
+namespace {
+// Pictures and paper leave out the cursor's cross-hair; the window keeps it.
+class OhneCursor {
+public:
+    explicit OhneCursor(plot::Plot& p) : plot_(p), x_(p.markeX), y_(p.markeY)
+    {
+        p.markeX.sichtbar = p.markeY.sichtbar = false;
+    }
+    ~OhneCursor()
+    {
+        plot_.markeX = x_;
+        plot_.markeY = y_;
+    }
+    OhneCursor(const OhneCursor&) = delete;
+    OhneCursor& operator=(const OhneCursor&) = delete;
+
+private:
+    plot::Plot& plot_;
+    plot::Marke x_, y_;
+};
+} // namespace
+
 void Diagram::bildZeichnen(QPainter& p, const QRectF& ziel)
 {
+    const OhneCursor ohne(plot_);
     plot_.draw(&p, ziel);
 }
 
@@ -588,6 +611,7 @@ QImage Diagram::bild(QSize groesse)
     QImage img(groesse, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
+    const OhneCursor ohne(plot_);
     plot_.draw(&p, QRectF(QPointF(0, 0), QSizeF(groesse)));
     return img;
 }
@@ -613,7 +637,6 @@ bool Diagram::PrintToDestination(QPainter& ziel, double X0, double Y0, double x1
     layoutNeu();
     SetTimeLabels();
     SetY2Grid();
-    plot_.markeX.sichtbar = plot_.markeY.sichtbar = false;
     setIsBatched(false);
     QPaintDevice* dev = ziel.device();
     if (!dev) {
@@ -629,10 +652,14 @@ bool Diagram::PrintToDestination(QPainter& ziel, double X0, double Y0, double x1
         dienst().meldung({QStringLiteral("Chart.DrawToDC fehlgeschlagen!"), caption(), ardanis::Symbol::Keins, ardanis::Knoepfe::Ok}, this);
         return false;
     }
+    // One scale for both directions, so that text, symbols and lines keep
+    // their proportions; the plot is laid out for the rectangle's shape.
+    const double f = rechteck.width() / quelle.width();
+    const OhneCursor ohne(plot_);
     ziel.save();
     ziel.translate(rechteck.topLeft());
-    ziel.scale(rechteck.width() / quelle.width(), rechteck.height() / quelle.height());
-    plot_.draw(&ziel, QRectF(QPointF(0, 0), quelle));
+    ziel.scale(f, f);
+    plot_.draw(&ziel, QRectF(0, 0, quelle.width(), rechteck.height() / f));
     ziel.restore();
     return false;
 }

@@ -66,6 +66,11 @@ void kanaeleZeigen(tavrochart::Diagram& chart, Datensatz& d, const std::vector<i
         Werteliste& y = d.Werte[std::size_t(k - 1)];
         if (y.size() < std::size_t(d.Datensaetze))
             continue; // the same channel named twice
+        // A channel without a single value (not recorded) is no curve.
+        if (std::all_of(y.begin(), y.begin() + d.Datensaetze, [](double w) { return istSonderwert(w); })) {
+            Werteliste().swap(y);
+            continue;
+        }
         for (std::size_t i = 0; i < std::size_t(d.Datensaetze); ++i)
             if (istSonderwert(y[i]))
                 y[i] = 1e308;

@@ -62,7 +62,8 @@ std::vector<TabellenBlock> tabellenPlan(int32_t start, int32_t stop, const Tabel
         b.breiten = spaltenBreiten(b.von, b.bis);
         for (double w : b.breiten)
             b.gesamt += 2 + w;
-        if (x0 + b.gesamt + 6 > r.druckbreite && x0 > r.randLinks) {
+        // The block's right rule lies at x0 + gesamt + 2.
+        if (x0 + b.gesamt + 2 > r.randLinks + r.druckbreite && x0 > r.randLinks) {
             ++seite;
             x0 = r.randLinks;
             continue; // the same records on the next page

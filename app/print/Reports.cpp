@@ -130,12 +130,14 @@ Rahmen header(Seite& s, const DruckAuswahl& a, const QString& name, const QStrin
     s.linie(randL, y, randL + s.Druckbreite, y, 2);
     Rahmen r;
     r.headerEndeY = y + 0.01;
-    y = s.Druckhoehe - 1;
+    // The footer stands on the bottom margin, within the same edges.
+    y = a.RandOben + s.Druckhoehe - 1;
     if (a.druckdatum) {
         y -= 2 * s.th();
-        s.textRechts(s.Druckbreite, y, texte.druckdatum + QStringLiteral(": ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+        s.textRechts(randL + s.Druckbreite, y,
+                     texte.druckdatum + QStringLiteral(": ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
         y -= 0.4 * s.th();
-        s.linie(0, y, s.Druckbreite, y, 2);
+        s.linie(randL, y, randL + s.Druckbreite, y, 2);
     }
     if (const QImage fuss = bildLaden(a.fussbild, a.fussbildPfad); !fuss.isNull()) {
         const double dpmY = fuss.dotsPerMeterY() > 0 ? fuss.dotsPerMeterY() : 3780;

@@ -316,6 +316,21 @@ TEST_F(ChartTest, CursorReadOutAndMarkers)
     EXPECT_EQ(d->statusText(3), QStringLiteral("12:00:00"));
     EXPECT_EQ(d->statusText(4), QStringLiteral("2.5 bar"));
     EXPECT_EQ(d->statusText(5), QStringLiteral("A: p [bar]    "));
+    // Pictures and paper leave the cross-hair out; the window keeps it.
+    const QImage mitCursor = d->bild(QSize(400, 300));
+    QImage papier(400, 300, QImage::Format_RGB32);
+    papier.fill(Qt::white);
+    {
+        QPainter p(&papier);
+        d->PrintToDestination(p, 0, 0, 100, 75);
+    }
+    EXPECT_TRUE(d->plot().markeX.sichtbar);
+    EXPECT_TRUE(d->plot().markeY.sichtbar);
+    d->resize(800, 600);
+    d->ToggleCursor();
+    EXPECT_EQ(mitCursor, d->bild(QSize(400, 300)));
+    d->ToggleCursor();
+    bewegen(punkt(r.x[1], 2.5));
     // A curve with its channel's decimals: a single-precision reading shows
     // as the table shows it.
     Reihe q(3, [](int i) { return double(float(1013.2 + i)); }, 40179.6);

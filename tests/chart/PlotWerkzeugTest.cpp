@@ -119,6 +119,13 @@ TEST(PlotWerkzeug, APascalChannelIsDrawn)
         for (int x = 0; x < img.width(); ++x)
             farbig += img.pixelColor(x, y).saturation() > 100;
     EXPECT_GT(farbig, 300); // a curve across the picture
+    // Every label stays inside: the picture's outermost pixels are blank.
+    int amRand = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((x < 2 || y < 2 || x >= img.width() - 2 || y >= img.height() - 2) && qGray(img.pixel(x, y)) < 200)
+                ++amRand;
+    EXPECT_EQ(amRand, 0);
 }
 
 TEST(PlotWerkzeug, ErrorsAndUsage)
@@ -136,6 +143,39 @@ TEST(PlotWerkzeug, ErrorsAndUsage)
                                       QStringList {"--size", "big", datei(), aus}, QStringList {"--lang", "fr", datei(), aus},
                                       QStringList {"--bogus", datei(), aus}})
         EXPECT_EQ(plot(falsch).code, 2) << falsch.join(' ').toStdString();
+}
+
+TEST(PlotWerkzeug, TheLegendListsOnlyChannelsWithValues)
+{
+    // Channel 2 holds markers only (a fast recording's unused channel).
+    Datensatz d;
+    d.FileTimebase = 3;
+    for (int c = 0; c < 2; ++c) {
+        d.geraeteKanaele.push_back({21, 40, 1, 0.0, 2000.0, {}, {}});
+        d.datenKanaele.push_back({21, {}, QStringLiteral("p"), {}});
+    }
+    d.Zyklisch = true;
+    d.pDaten_Zykluszeit = 1000;
+    d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+    d.Datensaetze = 100;
+    d.Zeit.resize(100);
+    d.Werte.assign(2, Werteliste(100, 100000013.0));
+    for (int32_t i = 0; i < 100; ++i) {
+        d.Zeit[std::size_t(i)] = d.pDaten_SZ_Startzeit + i / 86400.0;
+        d.Werte[0][std::size_t(i)] = 1000 + i;
+    }
+    const QString pfad = test::testOrdner() + "/ohne.umd";
+    ASSERT_EQ(umdSchreiben(pfad, d, QString(), UmdOptionen {}), 0);
+    const QString aus = test::testOrdner() + "/ohne.svg";
+    ASSERT_EQ(plot({pfad, aus}).code, 0);
+    QFile svg(aus);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    EXPECT_EQ(text.count("ohne.umd: p [hPa]"), 1);
+    // Only markers in every chosen channel: nothing to draw.
+    const Lauf l = plot({"--channels", "2", pfad, test::testOrdner() + "/nichts.png"});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.fehler.contains("nothing to draw")) << l.fehler.toStdString();
 }
 
 TEST(PlotWerkzeug, TwoChannelsOfOneNameAreTwoCurves)

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,48 @@ TEST(Bericht, HeaderAndFooterPicturesInEveryFormat)
     }
     // A missing picture is left out.
     EXPECT_EQ(report({"--header", o + "/fehlt.png", datei(o, 5), o + "/ohne.pdf"}).code, 0);
+}
+
+TEST(Bericht, FooterAndTableKeepToTheMargins)
+{
+    // Margins top 10, bottom 20, left 15, right 25 mm on A4 (the PDF page is
+    // printable to its edge): the right margin at 185 mm, the bottom one at 277 mm.
+    const QString o = test::testOrdner();
+    const QString pdf = o + "/raender.pdf";
+    const Lauf l = report({"--printdate", "--margins", "10,20,15,25", datei(o, 300), pdf});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    p.waitForFinished(30000);
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    const auto kasten = [&](const QString& t) {
+        const auto m = QRegularExpression("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+                                          + QRegularExpression::escape(t) + "<")
+                           .match(xml);
+        return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
+                            : QRectF();
+    };
+    const double pt = 72 / 25.4, rechts = 185 * pt, unten = 277 * pt;
+    // The page number ends the last line; the print date ends at the same edge.
+    const QRectF seite = kasten("1");
+    // The date is the word after "Printdate:".
+    const QList<Wort> w1 = woerter(pdf, 1);
+    QString datumText;
+    for (qsizetype i = 0; i + 1 < w1.size(); ++i)
+        if (w1[i].text == "Printdate:")
+            datumText = w1[i + 1].text;
+    const QRectF datum = kasten(datumText);
+    ASSERT_FALSE(seite.isNull());
+    ASSERT_FALSE(datum.isNull());
+    EXPECT_NEAR(seite.right(), rechts, 1.5);
+    EXPECT_NEAR(datum.right(), rechts, 1.5);
+    EXPECT_NEAR(seite.bottom(), unten, 3);
+    EXPECT_LT(datum.bottom(), seite.top() + 1);
+    EXPECT_GT(datum.bottom(), unten - 12 * pt);
+    // Every word of the page lies within the left and right margins.
+    for (const Wort& w : w1)
+        EXPECT_GE(w.x, 15 * pt - 0.5) << w.text.toStdString();
 }
 
 TEST(Bericht, RefusalsAndUsage)

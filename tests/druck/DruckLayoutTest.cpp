@@ -103,9 +103,13 @@ TEST(TabellenPlan, BlocksSideBySideUntilTheLineIsFullThenANewPage)
     EXPECT_EQ(plan[0].x0, 15);
     EXPECT_EQ(plan[1].x0, 77);   // right of the first
     EXPECT_EQ(plan[1].seite, 1);
-    EXPECT_EQ(plan[2].seite, 2); // 139 + 60 + 6 > 190
-    EXPECT_EQ(plan[2].x0, 15);
-    EXPECT_EQ(plan[2].von, 21);
+    // The third ends with its rule at 139 + 60 + 2 = 201, inside the right
+    // margin at 15 + 190 = 205; the fourth would pass it.
+    EXPECT_EQ(plan[2].seite, 1);
+    EXPECT_EQ(plan[2].x0, 139);
+    EXPECT_EQ(plan[3].seite, 2);
+    EXPECT_EQ(plan[3].x0, 15);
+    EXPECT_EQ(plan[3].von, 31);
     EXPECT_EQ(plan[3].bis, 35);
     // A block wider than the page at the left margin is still printed there.
     const auto breit = tabellenPlan(1, 25, r, [](int32_t, int32_t) { return std::vector<double>(5, 60.0); });
