@@ -205,8 +205,20 @@ int exportieren(const Datensatz& d, const QString& quelle, const QString& ziel, 
 
 } // namespace
 
+namespace {
+// The tool speaks for itself: Qt's own notes (a missing XDG_RUNTIME_DIR in a
+// script or service, font lookups) are not its messages. What Qt calls
+// critical or fatal still reaches standard error.
+void qtMeldung(QtMsgType art, const QMessageLogContext&, const QString& text)
+{
+    if (art == QtCriticalMsg || art == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(qtMeldung);
     if (argc > 1 && std::string_view(argv[1]) == "plot")
         return plotBefehl(argc, argv, &optionen);
     if (argc > 1 && std::string_view(argv[1]) == "report")

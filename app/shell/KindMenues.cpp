@@ -49,7 +49,7 @@ void KindMenues::gemeinsame(MDI& mdi)
     QObject::connect(fenster, &QMenu::aboutToShow, &besitzer_, [h, fenster] { h->fensterliste(fenster, 4); });
     eintrag(fenster, "mnu_AAnordnenV", [h] { h->anordnen(true); });
     eintrag(fenster, "mnu_AAnordnenH", [h] { h->anordnen(false); });
-    eintrag(fenster, "mnu_AAnordnenC", [h] { h->mdiBereich()->cascadeSubWindows(); });
+    eintrag(fenster, "mnu_AAnordnenC", [h] { h->kaskadieren(); });
     eintrag(fenster, "mnu_AAnordnenI", [h] { h->symboleAnordnen(); });
 
     QMenu* info = menu("mnu_Info");

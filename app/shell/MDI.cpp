@@ -428,6 +428,7 @@ int16_t MDI::NeuesDatenFenster(const QString& datei, int16_t basisadresse)
         w->setProperty("tag", QString::number(slot));
         w->setWindowTitle(titel);
         w->show();
+        imBereichPlatzieren(w);
     }
     f->laden();
     return slot;
@@ -446,6 +447,7 @@ int16_t MDI::NeuesDiagrammFenster(const QString& titel)
         w->setWindowTitle(LadeText(10) + u' ' + QString::number(slot));
         w->setProperty("tag", QString::number(slot));
         w->show();
+        imBereichPlatzieren(w);
     }
     return slot;
 }
@@ -746,6 +748,60 @@ QList<QPoint> symbolPositionen(int anzahl, QSize bereich, QSize symbol)
     for (int i = 0; i < anzahl; ++i)
         p << QPoint((i % proZeile) * symbol.width(), bereich.height() - (i / proZeile + 1) * symbol.height());
     return p;
+}
+
+QList<QRect> kaskade(int anzahl, QSize bereich, int schritt, QSize mindestens)
+{
+    // One size for all: the workspace less a step per further window, but
+    // never below a usable size (nor above the workspace).
+    const int n = std::max(anzahl, 1);
+    const int w = std::max(bereich.width() - (n - 1) * schritt, std::min(mindestens.width(), bereich.width()));
+    const int h = std::max(bereich.height() - (n - 1) * schritt, std::min(mindestens.height(), bereich.height()));
+    // Where the steps would leave the workspace they start over at its edge.
+    const int spielX = std::max(1, bereich.width() - w + 1), spielY = std::max(1, bereich.height() - h + 1);
+    QList<QRect> r;
+    for (int i = 0; i < anzahl; ++i)
+        r << QRect(i * schritt % spielX, i * schritt % spielY, w, h);
+    return r;
+}
+
+QRect imBereich(QRect fenster, QSize bereich, QSize mindestens)
+{
+    // A usable size that fits, then moved fully inside.
+    fenster.setWidth(std::min(std::max(fenster.width(), std::min(mindestens.width(), bereich.width())), bereich.width()));
+    fenster.setHeight(std::min(std::max(fenster.height(), std::min(mindestens.height(), bereich.height())), bereich.height()));
+    fenster.moveLeft(std::clamp(fenster.left(), 0, std::max(0, bereich.width() - fenster.width())));
+    fenster.moveTop(std::clamp(fenster.top(), 0, std::max(0, bereich.height() - fenster.height())));
+    return fenster;
+}
+
+void MDI::imBereichPlatzieren(QMdiSubWindow* w)
+{
+    if (!w || w->isMaximized() || w->isMinimized())
+        return;
+    const QSize bereich = mdi_->viewport()->size();
+    if (bereich.isEmpty())
+        return;
+    const QRect ziel = imBereich(w->geometry(), bereich, kMindestFenster);
+    if (ziel != w->geometry())
+        w->setGeometry(ziel);
+}
+
+void MDI::kaskadieren()
+{
+    QList<QMdiSubWindow*> fenster;
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::StackingOrder))
+        if (!w->isMinimized() && w->isVisible())
+            fenster << w;
+    if (fenster.isEmpty())
+        return;
+    const int schritt = std::max(16, fenster.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, fenster.first()));
+    const QList<QRect> r = kaskade(int(fenster.size()), mdi_->viewport()->size(), schritt, kMindestFenster);
+    for (int i = 0; i < fenster.size(); ++i) {
+        fenster[i]->showNormal();
+        fenster[i]->setGeometry(r[i]);
+        fenster[i]->raise();
+    }
 }
 
 void MDI::anordnen(bool nebeneinander)

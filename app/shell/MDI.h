@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 
@@ -26,6 +27,12 @@ class KindFenster;
 // Places for `anzahl` minimised windows of size `symbol` in an area of size
 // `bereich`: left to right along the bottom, further rows above.
 QList<QPoint> symbolPositionen(int anzahl, QSize bereich, QSize symbol);
+// Cascaded windows in a workspace: one size, a step apart, all inside.
+QList<QRect> kaskade(int anzahl, QSize bereich, int schritt, QSize mindestens);
+// A window moved (and if need be shrunk) fully into a workspace, at least
+// `mindestens` where the workspace allows.
+QRect imBereich(QRect fenster, QSize bereich, QSize mindestens);
+inline constexpr QSize kMindestFenster {480, 320};
 
 class MDI : public QMainWindow {
     Q_OBJECT
@@ -100,6 +107,9 @@ public:
     // Window > Arrange Icons: the minimised child windows in rows along the
     // bottom of the MDI area.
     void symboleAnordnen();
+    void kaskadieren();
+    // Keeps a new child window inside the visible workspace.
+    void imBereichPlatzieren(QMdiSubWindow* w);
     // Window > Tile vertical (side by side) or horizontal.
     void anordnen(bool nebeneinander);
     // A child's Window menu: keeps its first `feste` entries and lists the

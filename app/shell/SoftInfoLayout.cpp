@@ -16,7 +16,8 @@ QString VersionsText(std::optional<int16_t> bus, std::optional<int16_t> link, in
     const auto nummer = [](std::optional<int16_t> v) {
         return v ? versionsNummerText(*v) : QStringLiteral("?");
     };
-    QString text = QStringLiteral("KOMNET32E.DLL V") + nummer(bus) + QStringLiteral(" TAVRO_DLL.dll V") + nummer(link);
+    // The libraries as this system loads them.
+    QString text = QStringLiteral("libKOMNET32E.so V") + nummer(bus) + QStringLiteral(" libtavrolink.so V") + nummer(link);
     if (zusatzVerzoegerung > 0)
         text += QStringLiteral(" AdditonalDelay ") + QString::number(zusatzVerzoegerung);
     return text;

@@ -24,6 +24,10 @@ struct Lauf {
 Lauf plot(const QStringList& argumente)
 {
     QProcess p;
+    // As from a script or a service: no session's runtime folder.
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.remove("XDG_RUNTIME_DIR");
+    p.setProcessEnvironment(umgebung);
     p.start(QCoreApplication::applicationDirPath() + "/ardanis-umd", QStringList {"plot"} + argumente);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, p.readAllStandardError()};

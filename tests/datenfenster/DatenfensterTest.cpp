@@ -628,6 +628,38 @@ TEST_F(DatenfensterTest, ArrangeIconsLinesUpTheMinimisedWindowsAlongTheBottom)
     EXPECT_EQ(fenster(2)->unterfenster()->geometry(), offen);
 }
 
+TEST_F(DatenfensterTest, NewAndCascadedWindowsStayInsideTheWorkspaceAtAUsableSize)
+{
+    // Three windows in 800 x 600, 30 apart: 740 x 540 each.
+    EXPECT_EQ(kaskade(3, {800, 600}, 30, {480, 320}),
+              (QList<QRect> {{0, 0, 740, 540}, {30, 30, 740, 540}, {60, 60, 740, 540}}));
+    // Many windows keep the usable size and start over at the edge.
+    const QList<QRect> zwoelf = kaskade(12, {600, 400}, 30, {480, 320});
+    for (const QRect& r : zwoelf) {
+        EXPECT_EQ(r.size(), QSize(480, 320));
+        EXPECT_TRUE(QRect(0, 0, 600, 400).contains(r)) << r.x() << ',' << r.y();
+    }
+    // A small workspace: the window takes all of it.
+    EXPECT_EQ(kaskade(2, {300, 200}, 30, {480, 320}), (QList<QRect> {{0, 0, 300, 200}, {0, 0, 300, 200}}));
+    EXPECT_EQ(imBereich({700, 500, 720, 480}, {900, 600}, {480, 320}), QRect(180, 120, 720, 480));
+    EXPECT_EQ(imBereich({10, 10, 100, 70}, {900, 600}, {480, 320}), QRect(10, 10, 480, 320));
+
+    mdi->resize(900, 650);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 6; ++i)
+        DateiOeffnen(schreiben(QStringLiteral("f%1.umd").arg(i).toLatin1().constData(), viele(5)));
+    const QRect bereich = mdi->mdiBereich()->viewport()->rect();
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_TRUE(bereich.contains(fenster(i)->unterfenster()->geometry())) << i;
+    fenster(1)->aktion("mnu_AAnordnenC")->trigger();
+    for (int i = 1; i <= 6; ++i) {
+        const QRect g = fenster(i)->unterfenster()->geometry();
+        EXPECT_TRUE(bereich.contains(g)) << i;
+        EXPECT_GE(g.width(), std::min(480, bereich.width())) << i;
+        EXPECT_GE(g.height(), std::min(320, bereich.height())) << i;
+    }
+}
+
 TEST_F(DatenfensterTest, TheTableAnswersKeysAndTheWheelAndASelectionStaysWithItsRecords)
 {
     DateiOeffnen(schreiben("tausend.umd", viele(1000)));

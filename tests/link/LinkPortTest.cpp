@@ -162,7 +162,7 @@ TEST_F(LinkTest, AboutBoxShowsBothLibraryVersions)
     linkAnbinden();
     ComPort = 2;
     frm_SoftInfo dlg;
-    EXPECT_EQ(dlg.versionLabel()->text(), "KOMNET32E.DLL V1.63 TAVRO_DLL.dll V0.03");
+    EXPECT_EQ(dlg.versionLabel()->text(), "libKOMNET32E.so V1.63 libtavrolink.so V0.03");
     anbindungen() = Anbindungen{};
 }
 

@@ -14,9 +14,9 @@ TEST(SoftInfo, VersionNumbersAndLabels)
     EXPECT_EQ(versionsNummerText(0x0180), "1.80");
     EXPECT_EQ(versionsNummerText(0x0205), "2.05");
     EXPECT_EQ(versionsNummerText(0x1AFF), "1A.FF");
-    EXPECT_EQ(VersionsText(0x0162, 0x0180, 0), "KOMNET32E.DLL V1.62 TAVRO_DLL.dll V1.80");
-    EXPECT_EQ(VersionsText(0x0162, 0x0180, 25), "KOMNET32E.DLL V1.62 TAVRO_DLL.dll V1.80 AdditonalDelay 25");
-    EXPECT_EQ(VersionsText(std::nullopt, 0x0100, -3), "KOMNET32E.DLL V? TAVRO_DLL.dll V1.00");
+    EXPECT_EQ(VersionsText(0x0162, 0x0180, 0), "libKOMNET32E.so V1.62 libtavrolink.so V1.80");
+    EXPECT_EQ(VersionsText(0x0162, 0x0180, 25), "libKOMNET32E.so V1.62 libtavrolink.so V1.80 AdditonalDelay 25");
+    EXPECT_EQ(VersionsText(std::nullopt, 0x0100, -3), "libKOMNET32E.so V? libtavrolink.so V1.00");
 
     EXPECT_EQ(programmLabelText("Ardanis 300", 1, 4, 0), "Ardanis 300 V1.4");
     EXPECT_EQ(programmLabelText("Ardanis 300", 1, 4, 2), "Ardanis 300 V1.4.2");
@@ -67,7 +67,7 @@ TEST_F(SoftInfoDialogTest, ShowsLibraryVersionsAndTheDelayOfTheCurrentPort)
     ComPort = 3;
     {
         frm_SoftInfo dlg;
-        EXPECT_EQ(dlg.versionLabel()->text(), "KOMNET32E.DLL V1.62 TAVRO_DLL.dll V1.80");
+        EXPECT_EQ(dlg.versionLabel()->text(), "libKOMNET32E.so V1.62 libtavrolink.so V1.80");
         const ProgrammVersion v = programmVersion();
         EXPECT_EQ(dlg.programmLabel()->text(), programmLabelText("Ardanis 300", v.major, v.minor, v.revision));
         EXPECT_EQ(dlg.marker()->isHidden(), !vorabVersion(v.major, v.revision));
@@ -82,5 +82,5 @@ TEST_F(SoftInfoDialogTest, ShowsLibraryVersionsAndTheDelayOfTheCurrentPort)
     }
     einstellungen().write("Interface", "AdditionalDelay3", "25");
     frm_SoftInfo dlg;
-    EXPECT_EQ(dlg.versionLabel()->text(), "KOMNET32E.DLL V1.62 TAVRO_DLL.dll V1.80 AdditonalDelay 25");
+    EXPECT_EQ(dlg.versionLabel()->text(), "libKOMNET32E.so V1.62 libtavrolink.so V1.80 AdditonalDelay 25");
 }

@@ -472,7 +472,7 @@ TEST_F(AufnahmeTest, AnAdapterFallingSilentMidStreamKeepsTheRecordsSoFar)
     QTimer::singleShot(1500, [this] { sim.setStromStumm(true); });
     EXPECT_EQ(aufnahmeStarten(f, 100, 0, 0, 0), WAHR);
     ASSERT_FALSE(prompts.meldungen().isEmpty());
-    EXPECT_EQ(prompts.meldungen()[0].text, "Timeout beim warten auf Daten");
+    EXPECT_EQ(prompts.meldungen()[0].text, "Timed out waiting for data");
     const int32_t n = f->datensatz().Datensaetze;
     EXPECT_GT(n, 5);
     EXPECT_LT(n, 30);
@@ -921,7 +921,7 @@ TEST_F(AufnahmeTest, PullingTheCableMidRecordingIsOneMessageAndKeepsTheRecords)
     EXPECT_EQ(aufnahmeStarten(f, 100, 0, 0, 0), WAHR);
     ASSERT_EQ(prompts.meldungen().size(), 1);
     const QString text = prompts.meldungen()[0].text;
-    EXPECT_TRUE(text.startsWith("Timeout beim warten auf Daten")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("Timed out waiting for data")) << text.toStdString();
     const int32_t n = f->datensatz().Datensaetze;
     EXPECT_GE(n, 8);
     EXPECT_TRUE(text.contains(QStringLiteral("the %1 records received are kept").arg(n))) << text.toStdString();
