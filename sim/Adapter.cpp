@@ -176,6 +176,9 @@ Antwort Adapter::antwort(const Anfrage& a, int kanal)
     case KONFIG_SCHREIBEN:
         if (!e_.hoehenkorrekturMoeglich || a.wert != 32.0) {
             r.ergebnis = ergebnis::NichtUnterstuetzt;
+        } else if (konfigGesperrt_) {
+            r.ergebnis = ergebnis::Angepasst;
+            r.nummer = hoehenkorrektur_ ? 1 : 0;
         } else {
             hoehenkorrektur_ = a.nummer != 0;
             r.nummer = hoehenkorrektur_ ? 1 : 0;

@@ -55,6 +55,8 @@ public:
     void setMinimumSonderwert(bool ja) { minimumSonderwert_ = ja; }
     // Unit changes are refused with -38 (the adapter keeps its unit).
     void setEinheitGesperrt(bool ja) { einheitGesperrt_ = ja; }
+    // The altitude correction keeps its setting (answer -44 with the state).
+    void setKonfigGesperrt(bool ja) { konfigGesperrt_ = ja; }
 
     // State visible to tests.
     int32_t einheitCode() const { return einheit_; }
@@ -99,6 +101,7 @@ private:
     std::array<double, 4> sonderwert_ {0, 0, 0, 0};
     bool minimumSonderwert_ = false;
     bool einheitGesperrt_ = false;
+    bool konfigGesperrt_ = false;
     // Running statistics of the filtered pressure (hPa).
     double gefiltert_ = 0, mittel_ = 0, minimum_ = 0, maximum_ = 0;
     long messungen_ = 0;

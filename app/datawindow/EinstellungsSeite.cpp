@@ -7,6 +7,7 @@
 #include "Sprache.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -91,6 +92,8 @@ EinstellungsSeite::EinstellungsSeite(AdapterGeraet& geraet, std::function<QStrin
     g->setRowStretch(5, 1);
 
     connect(einheit_, &QComboBox::activated, this, [this](int) { Edit_Einheit(); });
+    // A choice made with the keyboard applies when the list loses the focus.
+    einheit_->installEventFilter(this);
     connect(offset_, &QLineEdit::editingFinished, this, &EinstellungsSeite::offsetBestaetigt);
     connect(skalierung_, &QLineEdit::editingFinished, this, &EinstellungsSeite::skalierungBestaetigt);
     connect(tiefpass_, &QLineEdit::editingFinished, this, &EinstellungsSeite::tiefpassBestaetigt);
@@ -150,6 +153,20 @@ void EinstellungsSeite::setAufnahme(bool laeuft)
     aufnahme_ = laeuft;
     for (QWidget* w : std::initializer_list<QWidget*>{einheit_, offset_, skalierung_, tiefpass_, hoehe_, rahmen_})
         w->setEnabled(!laeuft);
+}
+
+bool EinstellungsSeite::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == einheit_ && e->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason
+        && einheit_->currentIndex() != eintragFuerEinheit(geraet_.AktuelleEinheit)) {
+        // After the focus has moved: the answer may be a message box.
+        QMetaObject::invokeMethod(this, [this] {
+            if (einheit_->currentIndex() != eintragFuerEinheit(geraet_.AktuelleEinheit))
+                Edit_Einheit();
+        }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 bool EinstellungsSeite::darfAendern() const
@@ -296,31 +313,47 @@ void EinstellungsSeite::hoeheBestaetigt()
 
 void EinstellungsSeite::hoehenOption(int index)
 {
-    if (!darfAendern())
+    // Whatever happens, the buttons show the adapter's setting.
+    const auto zeigen = [this] {
+        (geraet_.meeresniveau ? option1_ : option0_)->setChecked(true);
+        hoeheZeigen();
+    };
+    if (!darfAendern()) {
+        zeigen();
         return;
+    }
     double w = 32;
     int32_t n = index;
     const int16_t r = KNTransmit(geraet_.Basisadresse, 160, w, n);
     if (r == -38) {
         rahmen_->hide();
+        zeigen();
         return;
     }
-    if (r != 0)
+    if (r == -44) {
+        hinweis(704); // the adapter kept a setting of its own: n holds it
+    } else if (r != 0) {
+        zeigen();
+        warnung(FehlerText(r));
         return;
+    }
     rahmen_->show();
     if (n != 0) {
-        option1_->setChecked(true);
         double w2 = 0;
         int32_t hoehe = 0;
-        if (KNTransmit(geraet_.Basisadresse, 220, w2, hoehe) != 0)
+        if (const int16_t r2 = KNTransmit(geraet_.Basisadresse, 220, w2, hoehe); r2 != 0) {
+            // Switched on, but its altitude unread: shown as on, with the last known altitude.
+            geraet_.meeresniveau = true;
+            zeigen();
+            warnung(FehlerText(r2));
             return;
+        }
         geraet_.GemerkteHoehe = hoehe;
         geraet_.meeresniveau = true;
     } else {
-        option0_->setChecked(true);
         geraet_.meeresniveau = false;
     }
-    hoeheZeigen();
+    zeigen();
 }
 
 } // namespace ardanis

@@ -50,6 +50,9 @@ public:
     QRadioButton* option(int i) const { return i == 0 ? option0_ : option1_; }
     QLabel* offsetEinheit() const { return offsetEinheit_; }
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 signals:
     // The adapter was identified again (its channels may have changed).
     void identifiziert();

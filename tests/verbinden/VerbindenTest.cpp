@@ -30,6 +30,7 @@
 #include <QDateTime>
 #include <QGroupBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -256,6 +257,14 @@ TEST_F(VerbindenTest, ChannelSettingsGoToTheAdapterAndShowWhatItTook)
     EXPECT_EQ(s->hoehe()->text(), "0");
     eingeben(s->hoehe(), "350");
     EXPECT_EQ(sim.mitAdapter([](sim::Adapter& a) { return a.hoehe(); }), 350);
+    // An adapter that keeps its setting: the buttons show it, not the click.
+    sim.mitAdapter([](sim::Adapter& a) { a.setKonfigGesperrt(true); });
+    s->option(0)->click();
+    EXPECT_EQ(prompts.meldungen().back().text, LadeText(704));
+    EXPECT_TRUE(s->option(1)->isChecked());
+    EXPECT_FALSE(s->hoehe()->isHidden());
+    EXPECT_TRUE(sim.mitAdapter([](sim::Adapter& a) { return a.hoehenkorrektur(); }));
+    sim.mitAdapter([](sim::Adapter& a) { a.setKonfigGesperrt(false); });
 
     // A new unit re-reads ranges and decimals.
     s->einheit()->setCurrentIndex(1); // bar
@@ -270,6 +279,19 @@ TEST_F(VerbindenTest, ChannelSettingsGoToTheAdapterAndShowWhatItTook)
     emit s->einheit()->activated(3);
     EXPECT_EQ(prompts.meldungen().back().text, "The entered value could not be changed");
     EXPECT_EQ(s->einheit()->currentText(), "bar");
+
+    // A unit chosen with the keyboard applies when the list loses the focus.
+    sim.mitAdapter([](sim::Adapter& a) { a.setEinheitGesperrt(false); });
+    f->unterfenster()->activateWindow();
+    s->einheit()->setFocus();
+    QCoreApplication::processEvents();
+    s->einheit()->setCurrentIndex(eintragFuerEinheit(21)); // hPa, no activation
+    s->offset()->setFocus();
+    QFocusEvent weg(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(s->einheit(), &weg);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->geraet().AktuelleEinheit, 21);
+    EXPECT_EQ(s->einheit()->currentText(), "hPa");
 
     // While a recording runs nothing can be changed.
     f->setTAVRO_Recording(true);
