@@ -23,20 +23,45 @@ double datumAusDateTime(const QDateTime& zeit)
     return datumAusDatum(zeit.date()) + zeitAusUhrzeit(zeit.time());
 }
 
+namespace {
+// Days and milliseconds of the day; false for no date. A date from a file
+// may be anything: beyond some 270000 years (or not a number) there is no
+// date to show, and the conversions would be undefined. Rounded to the
+// millisecond first so that 0.999999999 of a day is the next midnight
+// instead of 23:59:59.999.
+bool zerlegen(double datum, qint64& tage, int& ms)
+{
+    if (!(std::fabs(datum) < 1e8))
+        return false;
+    const double msGesamt = std::nearbyint(datum * kMsProTag);
+    const double t = std::floor(msGesamt / kMsProTag);
+    tage = qint64(t);
+    ms = int(msGesamt - t * kMsProTag);
+    return true;
+}
+} // namespace
+
 QDateTime dateTimeAusDatum(double datum)
 {
-    // A date from a file may be anything: beyond some 270000 years (or not a
-    // number) there is no date to show, and the conversions below would be
-    // undefined.
-    if (!(std::fabs(datum) < 1e8))
+    qint64 tage = 0;
+    int ms = 0;
+    if (!zerlegen(datum, tage, ms))
         return QDateTime();
-    // Round to the millisecond first so that 0.999999999 of a day becomes the
-    // next midnight instead of 23:59:59.999.
-    const double msGesamt = std::nearbyint(datum * kMsProTag);
-    const double tage = std::floor(msGesamt / kMsProTag);
-    const qint64 ms = qint64(msGesamt - tage * kMsProTag);
-    const QDate tag = QDate::fromJulianDay(qint64(tage) + kDatumNullJulianisch);
-    return QDateTime(tag, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return QDateTime(QDate::fromJulianDay(tage + kDatumNullJulianisch), QTime::fromMSecsSinceStartOfDay(ms));
+}
+
+QDate tagAusDatum(double datum)
+{
+    qint64 tage = 0;
+    int ms = 0;
+    return zerlegen(datum, tage, ms) ? QDate::fromJulianDay(tage + kDatumNullJulianisch) : QDate();
+}
+
+QTime uhrzeitAusDatum(double datum)
+{
+    qint64 tage = 0;
+    int ms = 0;
+    return zerlegen(datum, tage, ms) ? QTime::fromMSecsSinceStartOfDay(ms) : QTime();
 }
 
 } // namespace ardanis

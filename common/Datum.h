@@ -13,6 +13,12 @@ inline constexpr qint64 kDatumNullJulianisch = 2415019;
 double datumAusDateTime(const QDateTime& zeit);
 QDateTime dateTimeAusDatum(double datum);
 
+// The wall-clock date and time of day of a date, to the millisecond, without
+// a time zone (nothing is looked up; a time in a clock change stays as it
+// was recorded). Invalid for no date.
+QDate tagAusDatum(double datum);
+QTime uhrzeitAusDatum(double datum);
+
 // The date part only (whole days) and the time part only (fraction of a day).
 double datumAusDatum(const QDate& tag);
 double zeitAusUhrzeit(const QTime& uhrzeit);

@@ -22,18 +22,30 @@ QString langeZeitFormat(const QLocale& l)
     return f.trimmed();
 }
 
+namespace {
+// The second a time stamp lies in, taken to the millisecond first:
+// 07:30:40.500 is in 07:30:40, and 07:30:40.9999999 (a sum of cycles) in
+// 07:30:41.
+QTime sekundeVon(double t)
+{
+    const double sekunden = std::floor(std::nearbyint(t * 86400000.0) / 1000.0);
+    return uhrzeitAusDatum(sekunden / 86400.0);
+}
+
+QString mitMillisekunden(const QString& zeit, double t)
+{
+    return zeit + u'.' + QStringLiteral("%1").arg(millisekunden(t), 3, 10, QChar(u'0'));
+}
+} // namespace
+
 QString datumText(double t, const QLocale& l)
 {
-    return l.toString(dateTimeAusDatum(t).date(), kurzesDatumFormat(l));
+    return l.toString(tagAusDatum(t), kurzesDatumFormat(l));
 }
 
 QString zeitText(double t, const QLocale& l)
 {
-    // The second a time stamp lies in, taken to the millisecond first:
-    // 07:30:40.500 is in 07:30:40, and 07:30:40.9999999 (a sum of cycles)
-    // in 07:30:41.
-    const double sekunden = std::floor(std::nearbyint(t * 86400000.0) / 1000.0);
-    return l.toString(dateTimeAusDatum(sekunden / 86400.0).time(), langeZeitFormat(l));
+    return l.toString(sekundeVon(t), langeZeitFormat(l));
 }
 
 QString tabellenZeitText(double t, int32_t timebase, const QLocale& l)
@@ -42,7 +54,30 @@ QString tabellenZeitText(double t, int32_t timebase, const QLocale& l)
         return QString(); // no date, no time
     if (timebase <= 0)
         return zeitText(t, l);
-    return zeitText(t, l) + u'.' + QStringLiteral("%1").arg(millisekunden(t), 3, 10, QChar(u'0'));
+    return mitMillisekunden(zeitText(t, l), t);
+}
+
+ZeitTexte::ZeitTexte(const QLocale& l) : locale_(l), datumFormat_(kurzesDatumFormat(l)), zeitFormat_(langeZeitFormat(l))
+{
+}
+
+QString ZeitTexte::datum(double t)
+{
+    const QDate d = tagAusDatum(t);
+    const qint64 tag = d.isValid() ? d.toJulianDay() : std::numeric_limits<qint64>::min() + 1;
+    if (tag != tag_) {
+        tag_ = tag;
+        datum_ = locale_.toString(d, datumFormat_);
+    }
+    return datum_;
+}
+
+QString ZeitTexte::zeit(double t, bool mitMs) const
+{
+    if (!(std::fabs(t) < 1e8))
+        return QString();
+    const QString z = locale_.toString(sekundeVon(t), zeitFormat_);
+    return mitMs ? mitMillisekunden(z, t) : z;
 }
 
 int millisekunden(double t)

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QString>
 #include <functional>
+#include <limits>
 
 namespace ardanis {
 
@@ -15,13 +16,30 @@ QString kurzesDatumFormat(const QLocale& l);
 QString langeZeitFormat(const QLocale& l);
 
 QString datumText(double t, const QLocale& l);
-// Long time of a time stamp rounded to the nearest second.
+// Long time of the second a time stamp lies in (cut, after rounding to the
+// millisecond).
 QString zeitText(double t, const QLocale& l);
 // Time column: with a time base above 0 the milliseconds follow ("12:22:23.000").
 QString tabellenZeitText(double t, int32_t timebase, const QLocale& l);
 // Milliseconds of a time stamp within its second (0..999), as tables and
 // exports show them.
 int millisekunden(double t);
+
+// The same date and time texts for many records in a row (a printed table):
+// the formats are looked up once, a day's date text is made once.
+class ZeitTexte {
+public:
+    explicit ZeitTexte(const QLocale& l);
+    QString datum(double t);
+    // With milliseconds: as the table with a time base above 0.
+    QString zeit(double t, bool mitMs) const;
+
+private:
+    QLocale locale_;
+    QString datumFormat_, zeitFormat_;
+    qint64 tag_ = std::numeric_limits<qint64>::min();
+    QString datum_;
+};
 
 // A value in a number format "0", "0.0" ... "0.0000", with the locale's
 // decimal separator.

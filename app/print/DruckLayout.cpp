@@ -46,34 +46,47 @@ QStringList Umbrechen(const QString& text, double breite, const TextBreite& text
     return zeilen;
 }
 
+TabellenPlaner::TabellenPlaner(int32_t start, int32_t stop, const TabellenRahmen& r,
+                               std::function<std::vector<double>(int32_t, int32_t)> spaltenBreiten)
+    : stop_(stop), r_(r), breiten_(std::move(spaltenBreiten)), zeilen_(std::max(1, r.zeilenProBlock - 2)),
+      x0_(r.randLinks), naechster_(start)
+{
+}
+
+bool TabellenPlaner::naechster(TabellenBlock& b)
+{
+    // An empty range still prints its heads once.
+    if (!erster_ && naechster_ > stop_)
+        return false;
+    erster_ = false;
+    for (;;) {
+        b = TabellenBlock {};
+        b.von = naechster_;
+        b.bis = std::min(stop_, naechster_ + zeilen_ - 1);
+        b.breiten = breiten_(b.von, b.bis);
+        for (double w : b.breiten)
+            b.gesamt += 2 + w;
+        // The block's right rule lies at x0 + gesamt + 2.
+        if (x0_ + b.gesamt + 2 > r_.randLinks + r_.druckbreite && x0_ > r_.randLinks) {
+            ++seite_;
+            x0_ = r_.randLinks;
+            continue; // the same records on the next page
+        }
+        b.seite = seite_;
+        b.x0 = x0_;
+        x0_ += b.gesamt + 2;
+        naechster_ = b.bis + 1;
+        return true;
+    }
+}
+
 std::vector<TabellenBlock> tabellenPlan(int32_t start, int32_t stop, const TabellenRahmen& r,
                                         const std::function<std::vector<double>(int32_t, int32_t)>& spaltenBreiten)
 {
     std::vector<TabellenBlock> plan;
-    const int32_t zeilen = std::max(1, r.zeilenProBlock - 2);
-    int seite = 1;
-    double x0 = r.randLinks;
-    int32_t naechster = start;
-    // An empty range still prints its heads once.
-    do {
-        TabellenBlock b;
-        b.von = naechster;
-        b.bis = std::min(stop, naechster + zeilen - 1);
-        b.breiten = spaltenBreiten(b.von, b.bis);
-        for (double w : b.breiten)
-            b.gesamt += 2 + w;
-        // The block's right rule lies at x0 + gesamt + 2.
-        if (x0 + b.gesamt + 2 > r.randLinks + r.druckbreite && x0 > r.randLinks) {
-            ++seite;
-            x0 = r.randLinks;
-            continue; // the same records on the next page
-        }
-        b.seite = seite;
-        b.x0 = x0;
-        plan.push_back(b);
-        x0 += b.gesamt + 2;
-        naechster = b.bis + 1;
-    } while (naechster <= stop);
+    TabellenPlaner planer(start, stop, r, spaltenBreiten);
+    for (TabellenBlock b; planer.naechster(b);)
+        plan.push_back(std::move(b));
     return plan;
 }
 

@@ -41,6 +41,26 @@ struct TabellenRahmen {
 std::vector<TabellenBlock> tabellenPlan(int32_t start, int32_t stop, const TabellenRahmen& r,
                                         const std::function<std::vector<double>(int32_t, int32_t)>& spaltenBreiten);
 
+// The same plan one block at a time, for a printer that draws each block as
+// it is planned (and keeps only that block's texts).
+class TabellenPlaner {
+public:
+    TabellenPlaner(int32_t start, int32_t stop, const TabellenRahmen& r,
+                   std::function<std::vector<double>(int32_t, int32_t)> spaltenBreiten);
+    // The next block; false after the last.
+    bool naechster(TabellenBlock& b);
+
+private:
+    int32_t stop_;
+    TabellenRahmen r_;
+    std::function<std::vector<double>(int32_t, int32_t)> breiten_;
+    int32_t zeilen_;
+    int seite_ = 1;
+    double x0_;
+    int32_t naechster_;
+    bool erster_ = true;
+};
+
 // Records of a table report, as the print dialog checks its range: the start
 // index is the first record with a time >= start, or n + 1 when no record
 // reaches it; the stop index the last record within the stop's second, or

@@ -10,11 +10,14 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 
 namespace ardanis {
@@ -155,6 +158,92 @@ void seitenzahl(Seite& s, const DruckAuswahl& a, int seite, const DruckTexte& te
     s.textRechts(a.RandLinks + s.Druckbreite, s.Druckhoehe + a.RandOben - s.th(), t);
 }
 
+// The cells of a table row as one run of glyphs, looked up once for each
+// character: no text shaping for tens of thousands of rows. A text with a
+// character the font lacks or that needs shaping (marks, other scripts) is
+// left to the painter's own text drawing.
+class Zeilenschrift {
+public:
+    explicit Zeilenschrift(QPainter& p)
+        : schrift_(QRawFont::fromFont(QFont(p.font(), p.device()))), font_(p.font()), geraet_(p.device())
+    {
+    }
+
+    // Width in device pixels.
+    double breite(const QString& t)
+    {
+        double w = 0;
+        for (QChar c : t) {
+            const Glyph* g = glyph(c);
+            if (!g)
+                return QFontMetricsF(font_, geraet_).horizontalAdvance(t);
+            w += g->vorschub;
+        }
+        return w;
+    }
+    // Adds a text at x (device pixels) to the row; false: draw it as text.
+    bool anhaengen(const QString& t, double x)
+    {
+        const qsizetype anfang = indizes_.size();
+        for (QChar c : t) {
+            const Glyph* g = glyph(c);
+            if (!g) {
+                indizes_.resize(anfang);
+                positionen_.resize(anfang);
+                return false;
+            }
+            indizes_.append(g->index);
+            positionen_.append(QPointF(x, 0));
+            x += g->vorschub;
+        }
+        return true;
+    }
+    // Draws the row's glyphs on the baseline y and starts a new row.
+    void zeichnen(QPainter& p, double y)
+    {
+        if (indizes_.isEmpty())
+            return;
+        QGlyphRun lauf;
+        lauf.setRawFont(schrift_);
+        lauf.setGlyphIndexes(indizes_);
+        lauf.setPositions(positionen_);
+        p.drawGlyphRun(QPointF(0, y), lauf);
+        indizes_.clear();
+        positionen_.clear();
+    }
+private:
+    struct Glyph {
+        quint32 index = 0;
+        double vorschub = 0;
+    };
+    const Glyph* glyph(QChar c)
+    {
+        const char16_t u = c.unicode();
+        // Latin, Greek and Cyrillic letters, digits and signs without marks.
+        if (u >= 0x0530 || c.isSurrogate() || c.isMark() || !schrift_.isValid())
+            return nullptr;
+        Glyph& g = tabelle_[u];
+        if (!geladen_[u]) {
+            geladen_[u] = true;
+            quint32 index = 0;
+            int n = 1;
+            if (schrift_.glyphIndexesForChars(&c, 1, &index, &n) && n == 1 && index != 0) {
+                QPointF vorschub;
+                schrift_.advancesForGlyphIndexes(&index, &vorschub, 1);
+                g = {index, vorschub.x()};
+            }
+        }
+        return g.index != 0 ? &g : nullptr;
+    }
+    QRawFont schrift_;
+    QFont font_;
+    const QPaintDevice* geraet_ = nullptr;
+    std::array<Glyph, 0x0530> tabelle_ {};
+    std::array<bool, 0x0530> geladen_ {};
+    QList<quint32> indizes_;
+    QList<QPointF> positionen_;
+};
+
 } // namespace
 
 bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQuelle& q, int32_t start, int32_t stop,
@@ -172,6 +261,7 @@ bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQu
     start = std::max(start, 1);
     stop = std::min(stop, d.Datensaetze);
     const QLocale loc;
+    ZeitTexte zeiten(loc);
     // Records less than a second apart print their milliseconds: a thousand
     // rows of one second tell nothing.
     bool mitMs = false;
@@ -182,14 +272,14 @@ bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQu
             mitMs = millisekunden(d.Zeit[std::size_t(i - 1)]) != 0;
     // The texts of one row: date, time and one value per channel; a special
     // value is a device marker and printed as its text.
-    const auto zeile = [&](int32_t i) {
+    const auto zeile = [&](int32_t i, QStringList& z) {
         const double t = d.Zeit[std::size_t(i - 1)];
-        QStringList z {datumText(t, loc), mitMs ? tabellenZeitText(t, 3, loc) : zeitText(t, loc)};
+        z.clear();
+        z << zeiten.datum(t) << zeiten.zeit(t, mitMs);
         for (int c = 0; c < kanaele; ++c) {
             const double w = d.Werte[std::size_t(c)][std::size_t(i - 1)];
             z << (istSonderwert(w) ? sonderText(w) : wertText(w, d.datenKanaele[std::size_t(c)].Format, loc));
         }
-        return z;
     };
     QStringList kopf1 {texte.datum, texte.zeit}, kopf2 {QString(), QString()};
     for (const DatenKanal& k : d.datenKanaele) {
@@ -201,25 +291,41 @@ bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQu
     const double zeilenHoehe = QFontMetricsF(p.font(), p.device()).boundingRect(QStringLiteral("8")).height() / s.pxMm() + 1;
     Rahmen r = header(s, a, q.name, q.kommentar, 1, texte);
     s.schrift(8, false);
+    Zeilenschrift schrift(p);
     TabellenRahmen tr;
     tr.randLinks = a.RandLinks;
     tr.druckbreite = s.Druckbreite;
     tr.zeilenProBlock = int(std::nearbyint((r.footerAnfangY - r.headerEndeY) / zeilenHoehe));
+    // The rows of the block being planned: each row is formatted and
+    // measured once, also when its block moves on to the next page.
+    struct Block {
+        int32_t von = 0, bis = -1;
+        std::vector<QStringList> zeilen;
+        std::vector<double> breiten;
+    } block;
     const auto breiten = [&](int32_t von, int32_t bis) {
+        if (von == block.von && bis == block.bis && !block.breiten.empty())
+            return block.breiten;
+        block.von = von;
+        block.bis = bis;
+        block.zeilen.resize(std::size_t(std::max(0, bis - von + 1)));
         std::vector<double> b(std::size_t(kanaele + 2), 0.0);
         for (int c = 0; c < kanaele + 2; ++c)
             b[std::size_t(c)] = std::max(s.breite(kopf1[c]), s.breite(kopf2[c]));
         for (int32_t i = von; i <= bis; ++i) {
-            const QStringList z = zeile(i);
+            QStringList& z = block.zeilen[std::size_t(i - von)];
+            zeile(i, z);
             for (int c = 0; c < z.size(); ++c)
-                b[std::size_t(c)] = std::max(b[std::size_t(c)], s.breite(z[c]));
+                b[std::size_t(c)] = std::max(b[std::size_t(c)], schrift.breite(z[c]) / s.pxMm());
         }
+        block.breiten = b;
         return b;
     };
-    const std::vector<TabellenBlock> plan = tabellenPlan(start, stop, tr, breiten);
+    TabellenPlaner planer(start, stop, tr, breiten);
     int seite = 1;
     const int32_t anzahl = std::max(1, stop - start + 1);
-    for (const TabellenBlock& b : plan) {
+    const double ascent = QFontMetricsF(p.font(), p.device()).ascent();
+    for (TabellenBlock b; planer.naechster(b);) {
         if (b.seite != seite) {
             seitenzahl(s, a, seite, texte);
             ziel.newPage();
@@ -232,29 +338,37 @@ bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQu
         for (std::size_t c = 0; c + 1 < b.breiten.size(); ++c)
             links.push_back(links.back() + 2 + b.breiten[c]);
         const double ende = b.x0 + b.gesamt;
-        const auto zelle = [&](int zeileNr, int spalte, const QString& t) {
-            const double y = r.headerEndeY + (zeileNr - 1) * zeilenHoehe + 0.5;
-            if (spalte < 2)
-                s.text(links[std::size_t(spalte)] + 2, y, t);
-            else
-                s.textRechts(std::size_t(spalte) + 1 < links.size() ? links[std::size_t(spalte) + 1] : ende, y, t);
+        const auto rechtsKante = [&](int spalte) {
+            return std::size_t(spalte) + 1 < links.size() ? links[std::size_t(spalte) + 1] : ende;
         };
         s.linie(a.RandLinks, r.headerEndeY, ende + 2, r.headerEndeY, 1);
         int zeileNr = 1;
-        const auto zeileZeichnen = [&](const QStringList& z) {
-            for (int c = 0; c < z.size(); ++c)
-                zelle(zeileNr, c, z[c]);
-            const double oben = r.headerEndeY + (zeileNr - 1) * zeilenHoehe, unten = oben + zeilenHoehe;
+        const auto kopfZeichnen = [&](const QStringList& z) {
+            const double y = r.headerEndeY + (zeileNr - 1) * zeilenHoehe + 0.5;
+            for (int c = 0; c < z.size(); ++c) {
+                if (c < 2)
+                    s.text(links[std::size_t(c)] + 2, y, z[c]);
+                else
+                    s.textRechts(rechtsKante(c), y, z[c]);
+            }
             if (zeileNr != 1)
-                s.linie(b.x0, unten, ende + 2, unten, 1);
-            s.linie(b.x0, oben, b.x0, unten, 1);
-            s.linie(ende + 2, oben, ende + 2, unten, 1);
+                s.linie(b.x0, y - 0.5 + zeilenHoehe, ende + 2, y - 0.5 + zeilenHoehe, 1);
             ++zeileNr;
         };
-        zeileZeichnen(kopf1);
-        zeileZeichnen(kopf2);
+        kopfZeichnen(kopf1);
+        kopfZeichnen(kopf2);
         for (int32_t i = b.von; i <= b.bis; ++i) {
-            zeileZeichnen(zeile(i));
+            const QStringList& z = block.zeilen[std::size_t(i - block.von)];
+            const double oben = r.headerEndeY + (zeileNr - 1) * zeilenHoehe;
+            // One run of glyphs a row; a cell the run cannot take is drawn as text.
+            for (int c = 0; c < z.size(); ++c) {
+                const double x = c < 2 ? links[std::size_t(c)] + 2 : rechtsKante(c) - schrift.breite(z[c]) / s.pxMm();
+                if (!schrift.anhaengen(z[c], x * s.pxMm()))
+                    s.text(x, oben + 0.5, z[c]);
+            }
+            schrift.zeichnen(p, (oben + 0.5) * s.pxMm() + ascent);
+            s.linie(b.x0, oben + zeilenHoehe, ende + 2, oben + zeilenHoehe, 1);
+            ++zeileNr;
             if (fortschritt && (i - start) % 256 == 0 && !fortschritt(int((i - start) * 100LL / anzahl))) {
                 if (abbruch)
                     abbruch();
@@ -263,6 +377,10 @@ bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQu
                 return false;
             }
         }
+        // The block's outer rules, from its head to its last row.
+        const double unten = r.headerEndeY + (zeileNr - 1) * zeilenHoehe;
+        s.linie(b.x0, r.headerEndeY, b.x0, unten, 1);
+        s.linie(ende + 2, r.headerEndeY, ende + 2, unten, 1);
     }
     seitenzahl(s, a, seite, texte);
     if (fortschritt)
