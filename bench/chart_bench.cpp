@@ -34,10 +34,10 @@ const Daten& daten(std::size_t n)
     if (it != cache.end())
         return it->second;
     Daten d;
-    auto x = std::make_shared<std::vector<double>>(n);
+    std::vector<double> x(n);
     for (std::size_t i = 0; i < n; ++i)
-        (*x)[i] = kStart + double(i) * 0.001 / 86400;
-    d.zeiten = x;
+        x[i] = kStart + double(i) * 0.001 / 86400;
+    d.zeiten = plot::zeitenAus(std::move(x));
     std::mt19937 zufall(1);
     std::normal_distribution<double> rauschen(0, 0.3);
     for (int c = 0; c < 4; ++c) {

@@ -12,6 +12,7 @@
 #include "MDI.h"
 #include "frm_Diagramm.h"
 #include "frm_DiagrammOeffnen.h"
+#include "frm_TAVRO.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,8 +22,22 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 using namespace ardanis;
+
+namespace {
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double mib(const char* feld)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string zeile; std::getline(status, zeile);)
+        if (zeile.rfind(feld, 0) == 0)
+            return std::stod(zeile.substr(zeile.find(':') + 1)) / 1024.0;
+    return -1;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,6 +57,9 @@ int main(int argc, char** argv)
     if (DateiOeffnen(QString::fromLocal8Bit(argv[1])) != 0)
         return 1;
     QApplication::processEvents();
+    auto* fenster = dynamic_cast<frm_TAVRO*>(mdi.tabellen().DatenFenster.at(1));
+    const double arrays = fenster ? fenster->datensatz().arrayBytes() / 1048576.0 : 0;
+    const double vorher = mib("VmRSS");
     auto* dlg = new frm_DiagrammOeffnen(mdi, true, 0, &mdi);
     const int kurven = dlg->kurven()->Kurvencount(1);
     QElapsedTimer t;
@@ -60,6 +78,11 @@ int main(int argc, char** argv)
     const double s = t.nsecsElapsed() / 1e9;
     std::printf("OK to first picture %.3f s for %d curves of %lld points\n", s, kurven,
                 (long long)d->Diagram1()->plot().gruppe(1).kurven.at(0)->size());
+    // What the data window and the diagram hold beyond the process without
+    // them, against the data set's arrays (the chart's own: 8.5 bytes a point).
+    const double nachher = mib("VmRSS"), spitze = mib("VmHWM");
+    std::printf("arrays %.0f MiB; RSS with data window %.0f MiB, with diagram %.0f MiB, peak %.0f MiB\n", arrays, vorher,
+                nachher, spitze);
     delete dlg;
     return 0;
 }

@@ -382,7 +382,7 @@ bool Diagram::SeriesAdd(const QString& caption, int16_t formart, int16_t index, 
                 && std::memcmp(k->x(), X.data(), std::size_t(n) * sizeof(double)) == 0)
                 zeiten = k->zeiten();
     if (!zeiten)
-        zeiten = std::make_shared<const std::vector<double>>(X.begin(), X.begin() + n);
+        zeiten = plot::zeitenAus(std::vector<double>(X.begin(), X.begin() + n));
     return kurveHinzufuegen(caption, formart, index, kanal, n, std::move(zeiten), y, unit, messart, alarm, amin, amax, nachkomma);
 }
 
@@ -394,7 +394,7 @@ bool Diagram::SeriesAdd(const QString& caption, int16_t formart, int16_t index, 
         return false;
     plot::Zeiten zeiten = X;
     if (X->size() != std::size_t(n))
-        zeiten = std::make_shared<const std::vector<double>>(X->begin(), X->begin() + n);
+        zeiten = std::make_shared<const plot::ZeitReihe>(X->data(), std::size_t(n), X); // the first n, shared
     return kurveHinzufuegen(caption, formart, index, kanal, n, std::move(zeiten), y, unit, messart, alarm, amin, amax, nachkomma);
 }
 
@@ -447,7 +447,9 @@ bool Diagram::kurveHinzufuegen(const QString& caption, int16_t formart, int16_t 
             for (const auto& k : gr.kurven)
                 if (k->zeiten() == x)
                     gleich = k.get();
-        kurve = std::make_shared<const plot::Kurve>(std::move(x), y.data(), std::size_t(n), gleich);
+        // A data set's markers are gaps, taken straight from its values.
+        kurve = std::make_shared<const plot::Kurve>(std::move(x), y.data(), std::size_t(n), gleich,
+                                                    formart == 0 ? ardanis::kSonderwertAb : plot::kLoch);
     } catch (const std::bad_alloc&) {
         QApplication::restoreOverrideCursor();
         setIsBatched(batch);
@@ -509,7 +511,7 @@ bool Diagram::SeriesUpdate(int16_t formart, int16_t modul, int16_t index, int32_
             for (std::size_t i = 0; i < neu.size(); ++i)
                 neu[i] = loch(werte[i]) ? plot::kLoch : werte[i];
             if (!zeiten)
-                zeiten = std::make_shared<const std::vector<double>>(X.begin(), X.begin() + n);
+                zeiten = plot::zeitenAus(std::vector<double>(X.begin(), X.begin() + n));
             setIsBatched(true);
             gruppe.kurven[s] = std::make_shared<const plot::Kurve>(zeiten, neu.data(), neu.size());
             setIsBatched(false);

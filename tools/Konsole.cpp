@@ -54,8 +54,11 @@ void spracheEinstellen(int16_t basis)
 
 void kanaeleZeigen(tavrochart::Diagram& chart, Datensatz& d, const std::vector<int>& liste, const QString& quelle)
 {
-    const auto zeiten = std::make_shared<const std::vector<double>>(d.Zeit.begin(), d.Zeit.begin() + d.Datensaetze);
-    Werteliste().swap(d.Zeit);
+    // The curves share the data set's time stamps.
+    const std::shared_ptr<const Werteliste> eigen = d.Zeit.geteilt();
+    const auto zeiten = std::make_shared<const tavrochart::plot::ZeitReihe>(eigen ? eigen->data() : nullptr,
+                                                                           std::size_t(std::max(d.Datensaetze, 0)), eigen);
+    d.Zeit.freigeben();
     for (int k = 1; k <= d.DatenKanalzahl(); ++k)
         if (std::find(liste.begin(), liste.end(), k) == liste.end())
             Werteliste().swap(d.Werte[std::size_t(k - 1)]);

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <utility>
@@ -80,12 +81,60 @@ void OhneInitAllokator<T>::deallocate(T* p, std::size_t n)
 
 using Werteliste = std::vector<double, OhneInitAllokator<double>>;
 
+// The time stamps of a data set. A diagram shares them instead of a copy of
+// its own: a list that is shared is copied before its size changes (the
+// reader keeps the old one); nothing writes into a shared list in place.
+// Copies of a data set copy the list.
+class Zeitliste {
+public:
+    Zeitliste() = default;
+    Zeitliste(std::initializer_list<double> werte) : p_(std::make_shared<Werteliste>(werte)) {}
+    Zeitliste(const Zeitliste& o) : p_(o.p_ ? std::make_shared<Werteliste>(*o.p_) : nullptr) {}
+    Zeitliste& operator=(const Zeitliste& o)
+    {
+        if (this != &o)
+            p_ = o.p_ ? std::make_shared<Werteliste>(*o.p_) : nullptr;
+        return *this;
+    }
+    Zeitliste(Zeitliste&&) noexcept = default;
+    Zeitliste& operator=(Zeitliste&&) noexcept = default;
+
+    std::size_t size() const { return p_ ? p_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    std::size_t capacity() const { return p_ ? p_->capacity() : 0; }
+    const double* data() const { return p_ ? p_->data() : nullptr; }
+    double* data() { return p_ ? p_->data() : nullptr; }
+    double operator[](std::size_t i) const { return (*p_)[i]; }
+    double& operator[](std::size_t i) { return (*p_)[i]; }
+    const double* begin() const { return data(); }
+    const double* end() const { return data() + size(); }
+    double* begin() { return data(); }
+    double* end() { return data() + size(); }
+    double back() const { return p_->back(); }
+    void resize(std::size_t n) { eigen().resize(n); }
+    // Gives the memory back.
+    void freigeben() { p_.reset(); }
+    // The list for a reader that keeps it alive (empty for no list).
+    std::shared_ptr<const Werteliste> geteilt() const { return p_; }
+
+private:
+    Werteliste& eigen()
+    {
+        if (!p_)
+            p_ = std::make_shared<Werteliste>();
+        else if (p_.use_count() > 1)
+            p_ = std::make_shared<Werteliste>(*p_);
+        return *p_;
+    }
+    std::shared_ptr<Werteliste> p_;
+};
+
 struct Datensatz {
     std::vector<GeraeteKanal> geraeteKanaele;
     std::vector<DatenKanal> datenKanaele;
 
     int32_t Datensaetze = 0;                // N
-    Werteliste Zeit;               // N time stamps (dates)
+    Zeitliste Zeit;                // N time stamps (dates)
     std::vector<Werteliste> Werte; // [channel][record]
 
     bool Zyklisch = false;

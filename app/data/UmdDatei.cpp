@@ -174,6 +174,7 @@ UmdLesen lesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
             if (!quelle.seek(kKopf + von * satzBytes))
                 return false;
             int letzterFortschritt = -1;
+            double* const zeit = d.Zeit.data();
             for (qint64 i0 = von; i0 < bis; i0 += saetzeProBlock) {
                 const qint64 anzahl = std::min<qint64>(saetzeProBlock, bis - i0);
                 const qint64 bytes = anzahl * satzBytes;
@@ -183,9 +184,9 @@ UmdLesen lesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
                 for (qint64 j = 0; j < anzahl; ++j) {
                     const std::size_t i = std::size_t(i0 + j);
                     if (d.Zyklisch)
-                        d.Zeit[i] = (startSekunden + double(i) * double(d.pDaten_Zykluszeit) / zeitTeiler) / 86400.0;
+                        zeit[i] = (startSekunden + double(i) * double(d.pDaten_Zykluszeit) / zeitTeiler) / 86400.0;
                     else
-                        d.Zeit[i] = *q++;
+                        zeit[i] = *q++;
                     for (int k = 0; k < K; ++k)
                         d.Werte[std::size_t(k)][i] = aufSechsStellen(*q++);
                 }

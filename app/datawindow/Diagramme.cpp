@@ -46,12 +46,15 @@ QStringList frm_TAVRO::diagrammKurven() const
     return kurven;
 }
 
-std::shared_ptr<const std::vector<double>> frm_TAVRO::diagrammZeiten()
+std::shared_ptr<const tavrochart::plot::ZeitReihe> frm_TAVRO::diagrammZeiten()
 {
-    const std::size_t n = std::size_t(std::max(daten_.Datensaetze, 0));
+    // The data set's own time stamps, shared: the curves of all its channels
+    // hold them once, and a data set read anew leaves them to the curves.
+    const std::size_t n = std::min(std::size_t(std::max(daten_.Datensaetze, 0)), daten_.Zeit.size());
+    const std::shared_ptr<const Werteliste> eigen = daten_.Zeit.geteilt();
     const auto& z = diagrammZeiten_;
-    if (!z || z->size() != n || (n > 0 && std::memcmp(z->data(), daten_.Zeit.data(), n * sizeof(double)) != 0))
-        diagrammZeiten_ = std::make_shared<const std::vector<double>>(daten_.Zeit.begin(), daten_.Zeit.begin() + std::ptrdiff_t(n));
+    if (!z || z->size() != n || z->data() != (eigen ? eigen->data() : nullptr))
+        diagrammZeiten_ = std::make_shared<const tavrochart::plot::ZeitReihe>(eigen ? eigen->data() : nullptr, n, eigen);
     return diagrammZeiten_;
 }
 
@@ -73,10 +76,9 @@ void frm_TAVRO::ZeigeDiagramm(int16_t index, int16_t kurve)
         c = daten_.TAVRO_ValidData + 1;
     }
     if (c >= 1 && c <= daten_.DatenKanalzahl() && n > 0) {
+        // The values as they are: the chart takes markers of a data set as gaps.
         const Werteliste& werte = daten_.Werte[std::size_t(c - 1)];
-        std::vector<double> y(static_cast<std::size_t>(n));
-        for (std::size_t i = 0; i < y.size(); ++i)
-            y[i] = istSonderwert(werte[i]) ? 1e308 : werte[i];
+        const std::span<const double> y(werte.data(), std::min(werte.size(), std::size_t(n)));
         formateSichern(daten_);
         chart->SeriesAdd(unterfenster_->windowTitle(), 0, slot_, int16_t(c), n, diagrammZeiten(), y, DatenEinheit(int16_t(c)),
                          DatenMessart(int16_t(c)), false, 0, 0,

@@ -16,6 +16,10 @@
 #include <chrono>
 #include <memory>
 
+namespace tavrochart::plot {
+class ZeitReihe;
+}
+
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -185,7 +189,7 @@ private:
     void vorlageAendernGeklickt();
     void kurvenAusDiagrammenEntfernen();
     // The time stamps as the charts share them (made once per data set).
-    std::shared_ptr<const std::vector<double>> diagrammZeiten();
+    std::shared_ptr<const tavrochart::plot::ZeitReihe> diagrammZeiten();
 
     MDI& mdi_;
     int16_t slot_;
@@ -196,7 +200,7 @@ private:
     QLabel* zustand2_ = nullptr;
     QLabel* aufnahmeLabels_[3] = {}; // records, first, last
     bool geschlossen_ = false;
-    std::shared_ptr<const std::vector<double>> diagrammZeiten_;
+    std::shared_ptr<const tavrochart::plot::ZeitReihe> diagrammZeiten_;
     QString tempPfad_;
     std::unique_ptr<QFile> tempDatei_;
     std::unique_ptr<AufnahmeEmpfaenger> empfaenger_;

@@ -56,10 +56,10 @@ WerteSpeicher werteHolen(std::size_t n)
     return WerteSpeicher(static_cast<double*>(p), WerteFreigabe {bytes});
 }
 
-Kurve::Kurve(Zeiten x, const double* y, std::size_t n, const Kurve* gleich)
+Kurve::Kurve(Zeiten x, const double* y, std::size_t n, const Kurve* gleich, double lochAb)
     : x_(std::move(x)), y_(werteHolen(n)), n_(n)
 {
-    summary_.kopieren(y, y_.get(), n);
+    summary_.kopieren(y, y_.get(), n, lochAb);
     if (gleich && gleich->x_ == x_ && gleich->n_ == n) {
         sortiert_ = gleich->sortiert_;
         zeit_ = gleich->zeit_;

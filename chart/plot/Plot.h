@@ -22,8 +22,39 @@ class QPainter;
 
 namespace tavrochart::plot {
 
-// Time stamps of one source; shared by all its curves and never changed.
-using Zeiten = std::shared_ptr<const std::vector<double>>;
+// Time stamps of one source, shared by all its curves and never changed:
+// an array and whatever keeps it alive (a vector of its own, or the source's
+// own time stamps, so that a large data set's are not copied).
+class ZeitReihe {
+public:
+    explicit ZeitReihe(std::vector<double> werte)
+    {
+        auto eigen = std::make_shared<const std::vector<double>>(std::move(werte));
+        daten_ = eigen->data();
+        n_ = eigen->size();
+        besitzer_ = std::move(eigen);
+    }
+    ZeitReihe(const double* daten, std::size_t n, std::shared_ptr<const void> besitzer)
+        : besitzer_(std::move(besitzer)), daten_(daten), n_(n)
+    {
+    }
+    const double* data() const { return daten_; }
+    std::size_t size() const { return n_; }
+    const double* begin() const { return daten_; }
+    const double* end() const { return daten_ + n_; }
+    double operator[](std::size_t i) const { return daten_[i]; }
+
+private:
+    std::shared_ptr<const void> besitzer_;
+    const double* daten_ = nullptr;
+    std::size_t n_ = 0;
+};
+using Zeiten = std::shared_ptr<const ZeitReihe>;
+// Time stamps held by a vector of their own.
+inline Zeiten zeitenAus(std::vector<double> werte)
+{
+    return std::make_shared<const ZeitReihe>(std::move(werte));
+}
 
 // Large value arrays are mapped whole at once: far fewer page faults than
 // touching them page by page while they are filled.
@@ -40,7 +71,8 @@ class Kurve {
 public:
     // Takes n values (holes: kLoch; NaN and infinities become holes). A curve
     // with the same time stamps lends what is known of them (order, range).
-    Kurve(Zeiten x, const double* y, std::size_t n, const Kurve* gleicheZeiten = nullptr);
+    // Values at or above `lochAb` are holes too (the markers of a data set).
+    Kurve(Zeiten x, const double* y, std::size_t n, const Kurve* gleicheZeiten = nullptr, double lochAb = kLoch);
 
     std::size_t size() const { return n_; }
     const double* x() const { return x_->data(); }

@@ -37,7 +37,7 @@ MinMax gespeichert(const double* w, std::size_t von, std::size_t bis)
 
 } // namespace
 
-void Summary::kopieren(const double* quelle, double* ziel, std::size_t n)
+void Summary::kopieren(const double* quelle, double* ziel, std::size_t n, double lochAb)
 {
     n_ = n;
     ebenen_.clear();
@@ -50,7 +50,7 @@ void Summary::kopieren(const double* quelle, double* ziel, std::size_t n)
         double mn = kInf, mx = -kInf;
         for (std::size_t i = b * kBlock; i < ende; ++i) {
             const double v = quelle[i];
-            const bool loch = istLoch(v);
+            const bool loch = istLoch(v) || v >= lochAb;
             ziel[i] = loch ? kLoch : v;
             mn = std::min(mn, loch ? kInf : v);
             mx = std::max(mx, loch ? -kInf : v);

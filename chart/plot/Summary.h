@@ -34,7 +34,8 @@ public:
     Summary() = default;
     // Copies n values into ziel (anything that cannot be drawn becomes kLoch)
     // and builds the pyramid in the same pass.
-    void kopieren(const double* quelle, double* ziel, std::size_t n);
+    // Values at or above `lochAb` become holes as well.
+    void kopieren(const double* quelle, double* ziel, std::size_t n, double lochAb = kLoch);
     // Levels and their blocks: block k of level e covers the values
     // [k * kBlock << e, (k + 1) * kBlock << e).
     std::size_t ebenen() const { return ebenen_.size(); }

@@ -47,7 +47,7 @@ TEST(Summary, RangesEqualAPlainPass)
 
 TEST(Kurve, NaNAndInfinityBecomeHolesAndUnsortedTimeIsNoticed)
 {
-    auto x = std::make_shared<const std::vector<double>>(std::vector<double> {1, 2, 3, 2.5});
+    auto x = zeitenAus(std::vector<double> {1, 2, 3, 2.5});
     const double y[] = {1, NAN, INFINITY, 4};
     const Kurve k(x, y, 4);
     EXPECT_EQ(k.y()[1], kLoch);
@@ -70,7 +70,7 @@ struct Bild {
 Bild zeichnen(const std::vector<double>& t, const std::vector<double>& y, QSize groesse = {400, 300})
 {
     Bild b;
-    auto x = std::make_shared<const std::vector<double>>(t);
+    auto x = zeitenAus(t);
     b.plot.gruppe(1).kurven.push_back(std::make_shared<const Kurve>(x, y.data(), y.size()));
     b.plot.gruppe(1).linien[0] = {2, QColor::fromRgb(kFarbe), 1};
     b.plot.x.ansichtMin = t.front();
@@ -159,7 +159,7 @@ TEST(NaechsterPunkt, EqualsTheNearestOfAllPoints)
         y[i] = w(zufall) * (i % 7000 < 3500 ? 1 : 0.1);
     }
     Plot plot;
-    auto x = std::make_shared<const std::vector<double>>(t);
+    auto x = zeitenAus(t);
     plot.gruppe(1).kurven.push_back(std::make_shared<const Kurve>(x, y.data(), n));
     plot.x.ansichtMin = 0;
     plot.x.ansichtMax = t.back();

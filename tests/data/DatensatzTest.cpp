@@ -36,6 +36,33 @@ TEST(Datensatz, DecimalFormatFromTheValuesItNeeds)
     EXPECT_EQ(d.datenKanaele[1].Format, "0.00");
 }
 
+TEST(Datensatz, SharedTimeStampsStayAsTheyWereWhileTheDataSetChanges)
+{
+    Datensatz d;
+    d.Zeit.resize(3);
+    for (std::size_t i = 0; i < 3; ++i)
+        d.Zeit[i] = 10.0 + double(i);
+    const std::shared_ptr<const Werteliste> geteilt = d.Zeit.geteilt();
+    ASSERT_TRUE(geteilt);
+    EXPECT_EQ(geteilt->data(), d.Zeit.data()); // no copy while nothing changes
+    // A new size: the data set gets a list of its own, the reader keeps the old.
+    d.Zeit.resize(5);
+    d.Zeit[4] = 99;
+    EXPECT_NE(geteilt->data(), d.Zeit.data());
+    ASSERT_EQ(geteilt->size(), 3u);
+    EXPECT_EQ((*geteilt)[2], 12.0);
+    EXPECT_EQ(d.Zeit[2], 12.0);
+    // A copy of a data set is a copy; a data set read anew leaves the old list to its reader.
+    Datensatz kopie = d;
+    kopie.Zeit[0] = -1;
+    EXPECT_EQ(d.Zeit[0], 10.0);
+    const auto zweiter = d.Zeit.geteilt();
+    d = Datensatz {};
+    EXPECT_EQ(d.Zeit.size(), 0u);
+    ASSERT_EQ(zweiter->size(), 5u);
+    EXPECT_EQ((*zweiter)[4], 99.0);
+}
+
 TEST(Datensatz, CyclicTimeStamps)
 {
     const double start = datumAusDateTime(QDateTime(QDate(2010, 1, 1), QTime(0, 0)));

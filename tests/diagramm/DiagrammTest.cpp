@@ -162,6 +162,8 @@ TEST_F(DiagrammTest, ValuesAboveTheLimitAreGapsAndSymbolsStartOff)
     frm_Diagramm* w = diagramm(1);
     ASSERT_NE(w, nullptr);
     const auto& kurve = *w->Diagram1()->plot().gruppe(1).kurven[0];
+    // The curve shares the data set's time stamps instead of copying them.
+    EXPECT_EQ(kurve.x(), datenfenster(1)->datensatz().Zeit.data());
     EXPECT_EQ(kurve.y()[4], 1e308);
     EXPECT_EQ(kurve.y()[5], 101325);
     // The cursor reads the values with the decimals the table shows.
