@@ -1,5 +1,6 @@
 // ardanis-umd plot: pictures of a data file, its errors and its usage.
 
+#include "Datensaetze.h"
 #include "Datum.h"
 #include "TestUmgebung.h"
 #include "UmdDatei.h"
@@ -152,22 +153,8 @@ TEST(PlotWerkzeug, ErrorsAndUsage)
 TEST(PlotWerkzeug, TheLegendListsOnlyChannelsWithValues)
 {
     // Channel 2 holds markers only (a fast recording's unused channel).
-    Datensatz d;
-    d.FileTimebase = 3;
-    for (int c = 0; c < 2; ++c) {
-        d.geraeteKanaele.push_back({21, 40, 1, 0.0, 2000.0, {}, {}});
-        d.datenKanaele.push_back({21, {}, QStringLiteral("p"), {}});
-    }
-    d.Zyklisch = true;
-    d.pDaten_Zykluszeit = 1000;
-    d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
-    d.Datensaetze = 100;
-    d.Zeit.resize(100);
-    d.Werte.assign(2, Werteliste(100, 100000013.0));
-    for (int32_t i = 0; i < 100; ++i) {
-        d.Zeit[std::size_t(i)] = d.pDaten_SZ_Startzeit + i / 86400.0;
-        d.Werte[0][std::size_t(i)] = 1000 + i;
-    }
+    const Datensatz d = test::zyklischeDaten({{21, "p"}, {21, "p"}}, 100, 1000,
+                                             [](int c, int32_t i) { return c == 0 ? 1000.0 + i : 100000013.0; });
     const QString pfad = test::testOrdner() + "/ohne.umd";
     ASSERT_EQ(umdSchreiben(pfad, d, QString(), UmdOptionen {}), 0);
     const QString aus = test::testOrdner() + "/ohne.svg";
@@ -185,23 +172,9 @@ TEST(PlotWerkzeug, TheLegendListsOnlyChannelsWithValues)
 TEST(PlotWerkzeug, TwoChannelsOfOneNameAreTwoCurves)
 {
     // "Pressure" in hPa and "Pressure" in psi: one curve on each axis.
-    Datensatz d;
-    d.FileTimebase = 3;
-    d.geraeteKanaele.push_back({21, 40, 1, 0.0, 2000.0, {}, {}});
-    d.geraeteKanaele.push_back({23, 40, 2, 0.0, 30.0, {}, {}});
-    d.datenKanaele.push_back({21, {}, QStringLiteral("Pressure"), {}});
-    d.datenKanaele.push_back({23, {}, QStringLiteral("Pressure"), {}});
-    d.Zyklisch = true;
-    d.pDaten_Zykluszeit = 1000;
-    d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
-    d.Datensaetze = 600;
-    d.Zeit.resize(600);
-    d.Werte.assign(2, Werteliste(600));
-    for (int32_t i = 0; i < 600; ++i) {
-        d.Zeit[std::size_t(i)] = d.pDaten_SZ_Startzeit + i / 86400.0;
-        d.Werte[0][std::size_t(i)] = 1013.2 + std::sin(i / 50.0);
-        d.Werte[1][std::size_t(i)] = 14.7 + std::cos(i / 50.0);
-    }
+    const Datensatz d = test::zyklischeDaten({{21, "Pressure"}, {23, "Pressure"}}, 600, 1000, [](int c, int32_t i) {
+        return c == 0 ? 1013.2 + std::sin(i / 50.0) : 14.7 + std::cos(i / 50.0);
+    });
     const QString pfad = test::testOrdner() + "/gleichnamig.umd";
     ASSERT_EQ(umdSchreiben(pfad, d, QString(), UmdOptionen {}), 0);
     const QString aus = test::testOrdner() + "/gleichnamig.png";

@@ -2,6 +2,7 @@
 // reports printed to a PDF file.
 
 #include "Anbindungen.h"
+#include "Datensaetze.h"
 #include "Datum.h"
 #include "Diagram.h"
 #include "IniStore.h"
@@ -222,22 +223,9 @@ TEST_F(DruckDialogTest, AllDataOfAMillisecondRecordingPrintsEveryRecordWithItsMi
 {
     // 2107 records 1 ms apart from 07:30:40.500: the range fields hold whole
     // seconds, the table must not lose the records after the last of them.
-    Datensatz d;
-    d.FileTimebase = 3;
-    d.geraeteKanaele.push_back({21, 40, 1, 0.0, 2000.0, {}, {}});
-    d.datenKanaele.push_back({21, {}, QStringLiteral("1: p"), {}});
-    d.Zyklisch = true;
-    d.pDaten_Zykluszeit = 1;
-    d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(7, 30, 40, 500)));
     const int n = 2107;
-    d.Datensaetze = n;
-    d.Zeit.resize(n);
-    d.Werte.assign(1, Werteliste(n));
-    for (int i = 0; i < n; ++i) {
-        d.Zeit[std::size_t(i)] = zyklischerZeitstempel(d.pDaten_SZ_Startzeit, 1, 3, i);
-        d.Werte[0][std::size_t(i)] = 1000 + i % 7;
-    }
-    d.Stoppzeit = d.Zeit.back();
+    const Datensatz d = test::zyklischeDaten({{21, "1: p"}}, n, 1, [](int, int32_t i) { return 1000 + i % 7; },
+                                             QDateTime(QDate(2026, 3, 1), QTime(7, 30, 40, 500)));
     const QString schnell = ordner.filePath("schnell.umd");
     ASSERT_EQ(umdSchreiben(schnell, d, QString(), UmdOptionen {}), 0);
     ASSERT_EQ(DateiOeffnen(schnell), 0);
