@@ -65,6 +65,17 @@ QString datei()
     return pfad;
 }
 
+// Dark pixels in the two outermost rows and columns of a picture.
+int dunkelAmRand(const QImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((x < 2 || y < 2 || x >= img.width() - 2 || y >= img.height() - 2) && qGray(img.pixel(x, y)) < 200)
+                ++n;
+    return n;
+}
+
 } // namespace
 
 TEST(PlotWerkzeug, DrawsPngSvgAndPdf)
@@ -125,12 +136,7 @@ TEST(PlotWerkzeug, APascalChannelIsDrawn)
             farbig += img.pixelColor(x, y).saturation() > 100;
     EXPECT_GT(farbig, 300); // a curve across the picture
     // Every label stays inside: the picture's outermost pixels are blank.
-    int amRand = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if ((x < 2 || y < 2 || x >= img.width() - 2 || y >= img.height() - 2) && qGray(img.pixel(x, y)) < 200)
-                ++amRand;
-    EXPECT_EQ(amRand, 0);
+    EXPECT_EQ(dunkelAmRand(img), 0);
 }
 
 TEST(PlotWerkzeug, ErrorsAndUsage)
@@ -192,4 +198,6 @@ TEST(PlotWerkzeug, TwoChannelsOfOneNameAreTwoCurves)
     for (int n : farben)
         kurven += n > 300;
     EXPECT_GE(kurven, 2);
+    // Both axes' labels stay inside the picture.
+    EXPECT_EQ(dunkelAmRand(img), 0);
 }
