@@ -664,6 +664,8 @@ bool frm_TAVRO::DateiLesen(const QString& pfad)
     if (e.ergebnis == UmdLesen::Ergebnis::Fehler)
         throw LaufzeitFehler(e.fehler);
     daten_ = std::move(neu);
+    // The old time stamps stay with the curves that use them, not here.
+    diagrammZeiten_.reset();
     // An adapter window keeps naming its adapter with its program version.
     if (geraet_.Basisadresse != 0)
         typLabel_->setText(geraet_.typText());
