@@ -5,6 +5,7 @@
 
 #include "Arithmetik.h"
 #include "Einstellungen.h"
+#include "Ausgabedatei.h"
 #include "TavrochartExport.h"
 #include "plot/Plot.h"
 
@@ -156,7 +157,10 @@ public:
     QImage bild(QSize groesse);
     // Writes the chart to a PNG, SVG or PDF file (by the extension) at the
     // given size (empty: the size shown). False when it could not be written.
-    bool bildSchreiben(const QString& pfad, QSize groesse = {});
+    // PNG, SVG or PDF by the extension; refused onto one of `eingaben`;
+    // complete or not written (the old file stays), `fehler` says why.
+    bool bildSchreiben(const QString& pfad, QSize groesse = {}, const QStringList& eingaben = {},
+                       ardanis::AusgabeFehler* fehler = nullptr);
     const plot::Plot& plot() const { return plot_; }
     const CurveRecord& kurve(int g, int s) const { return kurven_[g == 2 ? 1 : 0][std::size_t(s - 1)]; }
     QString achsenEinheit(int g) const { return axisUnit_[g == 2 ? 1 : 0]; }

@@ -15,7 +15,6 @@
 #include <QLocale>
 #include <QPageLayout>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -160,10 +159,16 @@ int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QStri
         stop = b.stop;
     }
 
-    QSaveFile datei(dateien[1]);
-    if (!datei.open(QIODevice::WriteOnly))
-        return fehler(QStringLiteral("cannot write ") + dateien[1]);
-    QPdfWriter pdf(&datei);
+    // Never onto what the report reads: its data file and its pictures.
+    QStringList eingaben {dateien[0]};
+    if (auswahl.kopfbild)
+        eingaben << auswahl.kopfbildPfad;
+    if (auswahl.fussbild)
+        eingaben << auswahl.fussbildPfad;
+    Ausgabedatei datei(dateien[1], eingaben);
+    if (!datei.oeffnen())
+        return fehler(ausgabeFehlerText(datei.fehler(), dateien[1]));
+    QPdfWriter pdf(&datei.geraet());
     pdf.setResolution(600);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), richtung, QMarginsF(), QPageLayout::Millimeter));
     pdf.setTitle(QFileInfo(dateien[0]).fileName());
@@ -178,23 +183,25 @@ int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QStri
     if (!diagramm) {
         ok = ReportTabelle(pdf, auswahl, q, start, stop, sonderText, texte);
     } else {
-        std::vector<int> liste;
-        for (int k = 1; k <= d.DatenKanalzahl(); ++k)
-            if (kanaele.isEmpty() || kanaele.split(u',').contains(QString::number(k)))
-                liste.push_back(k);
+        QString grund;
+        const std::vector<int> liste = zeichenKanaele(d, kanaele, dateien[0], grund);
+        if (liste.empty())
+            return fehler(grund);
         tavrochart::setPromptQuelle(&konsolenPrompts);
         tavrochart::Diagram chart;
         chart.setEinstellungenSichern(false);
         chart.SetLanguage(lan);
         chart.setTimeZoneDeactivated(true);
         kanaeleZeigen(chart, d, liste, PfadKuerzen(q.name, 100));
+        if (chart.NumGroups() == 0)
+            return fehler(dateien[0] + QStringLiteral(": nothing to draw"));
         chart.ZoomAll();
         DruckAuswahl diagrammAuswahl = auswahl;
         diagrammAuswahl.pfad = true;
         ok = ReportDiagramm(pdf, diagrammAuswahl, LadeText(10) + QStringLiteral(" 1"), {q}, chart, texte);
     }
-    if (!ok || !datei.commit())
-        return fehler(QStringLiteral("cannot write ") + dateien[1]);
+    if (!ok || !datei.abschliessen())
+        return fehler(ausgabeFehlerText(datei.fehler(), dateien[1]));
     return 0;
 }
 

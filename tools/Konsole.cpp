@@ -52,6 +52,34 @@ void spracheEinstellen(int16_t basis)
     QLocale::setDefault(QLocale(QLatin1String(kLocales[std::clamp(basis / 1000, 1, 4) - 1])));
 }
 
+std::vector<int> zeichenKanaele(const Datensatz& d, const QString& liste, const QString& datei, QString& fehler)
+{
+    std::vector<int> k;
+    if (liste.isEmpty()) {
+        for (int i = 1; i <= d.DatenKanalzahl(); ++i)
+            k.push_back(i);
+    } else {
+        for (const QString& t : liste.split(u',')) {
+            bool ok = false;
+            const int i = t.trimmed().toInt(&ok);
+            if (!ok || i < 1 || i > d.DatenKanalzahl()) {
+                fehler = QStringLiteral("no channel %1 in %2 (it has %3)").arg(t.trimmed(), datei).arg(d.DatenKanalzahl());
+                return {};
+            }
+            k.push_back(i);
+        }
+    }
+    if (k.empty()) {
+        fehler = datei + QStringLiteral(": no channels to draw");
+        return {};
+    }
+    if (d.Datensaetze < 1) {
+        fehler = datei + QStringLiteral(": no records to draw");
+        return {};
+    }
+    return k;
+}
+
 void kanaeleZeigen(tavrochart::Diagram& chart, Datensatz& d, const std::vector<int>& liste, const QString& quelle)
 {
     // The curves share the data set's time stamps.

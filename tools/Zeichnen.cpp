@@ -3,6 +3,7 @@
 #include "Diagram.h"
 #include "Konsole.h"
 #include "Prompts.h"
+#include "Sprache.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -85,21 +86,10 @@ int plotBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
     if (r.ergebnis == UmdLesen::Ergebnis::Fehler)
         return fehler(dateien[0] + QStringLiteral(": cannot be read (error %1)").arg(r.fehler));
 
-    std::vector<int> liste;
-    if (kanaele.isEmpty()) {
-        for (int k = 1; k <= d.DatenKanalzahl(); ++k)
-            liste.push_back(k);
-    } else {
-        for (const QString& t : kanaele.split(u',')) {
-            bool ok = false;
-            const int k = t.trimmed().toInt(&ok);
-            if (!ok || k < 1 || k > d.DatenKanalzahl())
-                return fehler(QStringLiteral("no channel %1 in %2 (it has %3)").arg(t.trimmed(), dateien[0]).arg(d.DatenKanalzahl()));
-            liste.push_back(k);
-        }
-    }
-    if (d.Datensaetze < 1)
-        return fehler(dateien[0] + QStringLiteral(": no records to draw"));
+    QString grund;
+    const std::vector<int> liste = zeichenKanaele(d, kanaele, dateien[0], grund);
+    if (liste.empty())
+        return fehler(grund);
 
     tavrochart::setPromptQuelle(&konsolenPrompts);
     tavrochart::Diagram chart;
@@ -114,9 +104,9 @@ int plotBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
         chart.ToggleLegende();
     chart.ZoomAll();
 
-    const bool ok = chart.bildSchreiben(dateien[1], groesse);
-    if (!ok)
-        return fehler(QStringLiteral("cannot write ") + dateien[1]);
+    AusgabeFehler grundAusgabe = AusgabeFehler::Keiner;
+    if (!chart.bildSchreiben(dateien[1], groesse, {dateien[0]}, &grundAusgabe))
+        return fehler(ausgabeFehlerText(grundAusgabe, dateien[1]));
     return 0;
 }
 

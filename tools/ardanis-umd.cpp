@@ -17,13 +17,13 @@
 #include "TextExport.h"
 #include "Texte.h"
 #include "UmdDatei.h"
+#include "Ausgabedatei.h"
 #include "Bericht.h"
 #include "Zeichnen.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <QJsonArray>
@@ -148,19 +148,23 @@ void info(const Datensatz& d, bool json)
         aus << "comment:  " << QString(d.Kommentar).replace(u'\n', QStringLiteral("\n          ")) << '\n';
 }
 
-bool csv(const Datensatz& d, const QString& ziel)
+// Writes the CSV text to `ziel` (standard output when empty); false with a
+// message when it could not.
+bool csv(const Datensatz& d, const QString& quelle, const QString& ziel)
 {
-    // A file is written beside the target and replaces it only when whole.
-    QSaveFile datei(ziel);
-    QFile standard;
-    QFileDevice& f = ziel.isEmpty() ? static_cast<QFileDevice&>(standard) : datei;
-    if (ziel.isEmpty() ? !standard.open(stdout, QIODevice::WriteOnly) : !datei.open(QIODevice::WriteOnly))
+    Ausgabedatei f(ziel.isEmpty() ? QStringLiteral("/dev/stdout") : ziel, {quelle});
+    const auto fehler = [&f] {
+        std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(ausgabeFehlerText(f.fehler(), f.pfad())));
         return false;
+    };
+    if (!f.oeffnen())
+        return fehler();
     QByteArray zeile = "time";
     for (const DatenKanal& k : d.datenKanaele)
         zeile += ',' + csvFeld(k.Messart + QStringLiteral(" [") + k.Einheit + u']').toUtf8();
     zeile += "\r\n";
-    f.write(zeile);
+    if (!f.schreiben(zeile.constData(), zeile.size()))
+        return fehler();
     for (int32_t i = 0; i < d.Datensaetze; ++i) {
         zeile = zeitText(d.Zeit[std::size_t(i)]).toLatin1();
         for (const auto& werte : d.Werte) {
@@ -171,10 +175,10 @@ bool csv(const Datensatz& d, const QString& ziel)
                 zeile += zahl(v).c_str();
         }
         zeile += "\r\n";
-        if (f.write(zeile) != zeile.size())
-            return false;
+        if (!f.schreiben(zeile.constData(), zeile.size()))
+            return fehler();
     }
-    return f.flush() && (ziel.isEmpty() || datei.commit());
+    return f.abschliessen() || fehler();
 }
 
 // Text of a special value: only the whole codes 100000000..100000019 have
@@ -197,10 +201,11 @@ int exportieren(const Datensatz& d, const QString& quelle, const QString& ziel, 
     k.fensterTitel = PfadKuerzen(QFileInfo(quelle).absoluteFilePath(), 100);
     k.codePage = cp;
     k.sonderText = sonderText;
-    QSaveFile f(ziel);
-    if (!f.open(QIODevice::WriteOnly))
-        return 1;
-    return textExportieren(d, o, k, f) == 0 && f.flush() && f.commit() ? 0 : 1;
+    Ausgabedatei f(ziel, {quelle});
+    if (f.oeffnen() && textExportieren(d, o, k, f.geraet()) == 0 && f.abschliessen())
+        return 0;
+    std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(ausgabeFehlerText(f.fehler(), f.pfad())));
+    return 1;
 }
 
 } // namespace
@@ -216,9 +221,22 @@ void qtMeldung(QtMsgType art, const QMessageLogContext&, const QString& text)
 }
 } // namespace
 
+int befehlAusfuehren(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(qtMeldung);
+    const int ergebnis = befehlAusfuehren(argc, argv);
+    // What went to standard output must have arrived (a full disk, a closed pipe).
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(ausgabeFehlerText(AusgabeFehler::Schreiben, QStringLiteral("/dev/stdout"))));
+        return ergebnis == 0 ? 1 : ergebnis;
+    }
+    return ergebnis;
+}
+
+int befehlAusfuehren(int argc, char** argv)
+{
     if (argc > 1 && std::string_view(argv[1]) == "plot")
         return plotBefehl(argc, argv, &optionen);
     if (argc > 1 && std::string_view(argv[1]) == "report")
@@ -307,16 +325,7 @@ int main(int argc, char** argv)
         info(d, json);
         return 0;
     }
-    if (istExport) {
-        if (exportieren(d, dateien[0], dateien[1], eo, cp) != 0) {
-            std::fprintf(stderr, "ardanis-umd: cannot write %s\n", qPrintable(dateien[1]));
-            return 1;
-        }
-        return 0;
-    }
-    if (!csv(d, dateien.value(1))) {
-        std::fprintf(stderr, "ardanis-umd: cannot write %s\n", qPrintable(dateien.value(1, QStringLiteral("output"))));
-        return 1;
-    }
-    return 0;
+    if (istExport)
+        return exportieren(d, dateien[0], dateien[1], eo, cp);
+    return csv(d, dateien[0], dateien.value(1)) ? 0 : 1;
 }

@@ -95,4 +95,34 @@ bool qtTexteLaden(int16_t sprachOffset)
     return QCoreApplication::installTranslator(&uebersetzer);
 }
 
+QString ausgabeFehlerText(AusgabeFehler fehler, const QString& pfad)
+{
+    switch (fehler) {
+    case AusgabeFehler::GleicheDatei:
+        return LadeText(861) + pfad;
+    case AusgabeFehler::KeineDatei:
+        return LadeText(862) + pfad;
+    case AusgabeFehler::Voll:
+        return LadeText(863) + pfad;
+    default:
+        return LadeText(864) + pfad;
+    }
+}
+
+QString ausgabeMeldung(AusgabeFehler fehler, const QString& pfad, int sonst)
+{
+    switch (fehler) {
+    case AusgabeFehler::GleicheDatei:
+    case AusgabeFehler::KeineDatei:
+        return ausgabeFehlerText(fehler, pfad);
+    case AusgabeFehler::Voll:
+        return fehlerMeldung(fehler::DatentraegerVoll);
+    case AusgabeFehler::Oeffnen:
+    case AusgabeFehler::Schreiben:
+        return fehlerMeldung(fehler::PfadZugriffsFehler);
+    default:
+        return fehlerMeldung(sonst);
+    }
+}
+
 } // namespace ardanis

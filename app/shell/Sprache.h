@@ -1,6 +1,8 @@
 #pragma once
 // Localisation: the main program's string table and the language bases.
 
+#include "Ausgabedatei.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -26,6 +28,11 @@ int16_t busSprachOffsetVon(int16_t sprachOffset);
 QString fehlerBeschreibung(int nummer);
 // FehlerPrefix + number + ": " + description.
 QString fehlerMeldung(int nummer);
+// Why a file could not be written, with its path.
+QString ausgabeFehlerText(AusgabeFehler fehler, const QString& pfad);
+// The same for the program's message boxes: a full disk and a file that
+// cannot be written are their run-time errors, `sonst` when nothing is known.
+QString ausgabeMeldung(AusgabeFehler fehler, const QString& pfad, int sonst);
 
 // Qt's own texts (file dialogs, standard buttons, the child windows' system
 // menus, edit menus) in the language of the base, from the system's Qt

@@ -11,6 +11,9 @@
 #include <QMap>
 #include <QProcess>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 using namespace ardanis;
@@ -147,7 +150,7 @@ TEST(PlotWerkzeug, ErrorsAndUsage)
     EXPECT_EQ(l.fehler.count('\n'), 1) << l.fehler.toStdString();
     l = plot({datei(), test::testOrdner() + "/kein/ordner/x.png"});
     EXPECT_EQ(l.code, 1);
-    EXPECT_TRUE(l.fehler.contains("cannot write")) << l.fehler.toStdString();
+    EXPECT_TRUE(l.fehler.contains("cannot be written")) << l.fehler.toStdString();
     l = plot({"--channels", "7", datei(), aus});
     EXPECT_EQ(l.code, 1);
     for (const QStringList& falsch : {QStringList {datei()}, QStringList {datei(), test::testOrdner() + "/x.gif"},
@@ -200,4 +203,29 @@ TEST(PlotWerkzeug, TwoChannelsOfOneNameAreTwoCurves)
     EXPECT_GE(kurven, 2);
     // Both axes' labels stay inside the picture.
     EXPECT_EQ(dunkelAmRand(img), 0);
+}
+
+TEST(PlotWerkzeug, APictureIsWholeOrTheOldFileStays)
+{
+    for (const char* art : {"svg", "png", "pdf"}) {
+        const QString aus = test::testOrdner() + "/alt." + art;
+        QFile alt(aus);
+        ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+        alt.write("the previous picture\n");
+        alt.close();
+        // Files may not grow past 2000 bytes: the picture cannot be finished.
+        QProcess p;
+        p.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit r {2000, 2000};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        });
+        p.start(QCoreApplication::applicationDirPath() + "/ardanis-umd", {"plot", datei(), aus});
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 1) << art;
+        EXPECT_FALSE(p.readAllStandardError().isEmpty()) << art;
+        ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+        EXPECT_EQ(alt.readAll(), "the previous picture\n") << art;
+        alt.close();
+    }
 }

@@ -11,6 +11,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 
 namespace {
 
@@ -150,5 +153,90 @@ TEST(UmdWerkzeug, AnExportThatCannotBeCompletedLeavesTheTargetAsItWas)
         EXPECT_EQ(alt.readAll(), "the previous export\n") << befehl;
         alt.close();
         EXPECT_EQ(QDir(ordner.path()).entryList(QDir::Files).size(), 2 - (std::string(befehl) == "csv")) << befehl;
+    }
+}
+
+namespace {
+QByteArray inhalt(const QString& pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+} // namespace
+
+TEST(UmdWerkzeug, NoCommandWritesOntoWhatItReads)
+{
+    QTemporaryDir ordner;
+    const auto kopie = [&](const QString& name) {
+        const QString p = ordner.filePath(name);
+        QFile::remove(p);
+        EXPECT_TRUE(QFile::copy(kGut, p));
+        return p;
+    };
+    QDir(ordner.path()).mkdir("sub");
+    const QString x = kopie("x.umd");
+    ASSERT_TRUE(QFile::link(x, ordner.filePath("verweis.umd")));
+    const QByteArray vorher = inhalt(x);
+    const QString bild = kopie("bild.png"), bericht = kopie("bericht.pdf");
+    const struct {
+        QStringList argumente;
+        QString eingabe;
+    } faelle[] = {
+        {{"csv", x, x}, x},
+        {{"export", x, x}, x},
+        {{"csv", x, ordner.filePath("sub/../x.umd")}, x},
+        {{"csv", x, ordner.filePath("verweis.umd")}, x},
+        {{"export", ordner.filePath("verweis.umd"), x}, x},
+        {{"plot", bild, bild}, bild},
+        {{"report", bericht, bericht}, bericht},
+        {{"report", "--header", ordner.filePath("bericht.pdf"), x, bericht}, bericht},
+    };
+    for (const auto& f : faelle) {
+        const Lauf l = starten(f.argumente);
+        EXPECT_EQ(l.code, 1) << f.argumente.join(' ').toStdString();
+        EXPECT_TRUE(l.fehler.contains("same file")) << l.fehler.toStdString();
+        EXPECT_EQ(inhalt(f.eingabe), vorher) << f.argumente.join(' ').toStdString();
+    }
+    EXPECT_EQ(QDir(ordner.path()).entryList(QDir::Files).size(), 4); // no temporary file left
+}
+
+TEST(UmdWerkzeug, DevicesAndFifosAreWrittenInPlaceAndStandardOutputIsChecked)
+{
+    QTemporaryDir ordner;
+    // A FIFO is written, not replaced.
+    const QString fifo = ordner.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray gelesen;
+    std::thread leser([&] {
+        QFile f(fifo);
+        if (f.open(QIODevice::ReadOnly))
+            gelesen = f.readAll();
+    });
+    const Lauf l = starten({"csv", kGut, fifo});
+    leser.join();
+    EXPECT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_TRUE(gelesen.startsWith("time,")) << gelesen.toStdString();
+    struct stat s {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &s), 0);
+    EXPECT_TRUE(S_ISFIFO(s.st_mode));
+    // A character device: a copy of the null device where we may make one.
+    const QString null = ordner.filePath("null");
+    if (::mknod(QFile::encodeName(null).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        EXPECT_EQ(starten({"export", kGut, null}).code, 0);
+        ASSERT_EQ(::stat(QFile::encodeName(null).constData(), &s), 0);
+        EXPECT_TRUE(S_ISCHR(s.st_mode));
+    }
+    // A folder is no file to write.
+    const Lauf ordnerZiel = starten({"csv", kGut, ordner.path()});
+    EXPECT_EQ(ordnerZiel.code, 1);
+    EXPECT_TRUE(ordnerZiel.fehler.contains("Not a file that can be written")) << ordnerZiel.fehler.toStdString();
+    // A standard output that takes nothing is a failure.
+    for (const QStringList& a : {QStringList {"info", kGut}, QStringList {"csv", kGut}}) {
+        QProcess p;
+        p.setStandardOutputFile("/dev/full");
+        p.start(QCoreApplication::applicationDirPath() + "/ardanis-umd", a);
+        p.waitForFinished(30000);
+        EXPECT_EQ(p.exitCode(), 1) << a.join(' ').toStdString();
+        EXPECT_FALSE(p.readAllStandardError().isEmpty());
     }
 }

@@ -1,6 +1,7 @@
 // Reports of a data file printed to PDF by ardanis-umd report, read back
 // with pdftotext: texts, positions, pages, and the refusals.
 
+#include "Datensaetze.h"
 #include "Datum.h"
 #include "TestUmgebung.h"
 #include "UmdDatei.h"
@@ -287,4 +288,37 @@ TEST(Bericht, RefusalsAndUsage)
     for (const QStringList& falsch : {QStringList {d}, QStringList {d, o + "/x.png"}, QStringList {"--channels", "1", d, pdf},
                                       QStringList {"--margins", "1,2", d, pdf}, QStringList {"--bogus", d, pdf}})
         EXPECT_EQ(report(falsch).code, 2) << falsch.join(' ').toStdString();
+}
+
+TEST(Bericht, ADiagramReportRefusesWhatThePlotRefuses)
+{
+    const QString o = test::testOrdner();
+    const QString pdf = o + "/diagramm.pdf";
+    // No record, no channel: the program says "no data contained", the tool refuses.
+    const QString leer = o + "/leer.umd", ohneKanal = o + "/ohne_kanal.umd";
+    ASSERT_EQ(umdSchreiben(leer, test::zyklischeDaten({{21, "p"}}, 0, 1000, [](int, int32_t) { return 0.0; }), QString(), UmdOptionen {}), 0);
+    // An adapter channel, but no data channel recorded.
+    Datensatz ohne = test::zyklischeDaten({{21, "p"}}, 5, 1000, [](int, int32_t) { return 0.0; });
+    ohne.datenKanaele.clear();
+    ohne.Werte.clear();
+    ASSERT_EQ(umdSchreiben(ohneKanal, ohne, QString(), UmdOptionen {}), 0);
+    const QString d = datei(o, 10);
+    const struct {
+        QStringList argumente;
+        const char* grund;
+    } faelle[] = {
+        {{"--diagram", leer, pdf}, "no records to draw"},
+        {{"--diagram", ohneKanal, pdf}, ""}, // refused as it is read
+        {{"--diagram", "--channels", "5", d, pdf}, "no channel 5"},
+        {{"--diagram", "--channels", "0", d, pdf}, "no channel 0"},
+        {{"--diagram", "--channels", "-1", d, pdf}, "no channel -1"},
+        {{"--diagram", "--channels", "a", d, pdf}, "no channel a"},
+    };
+    for (const auto& f : faelle) {
+        QFile::remove(pdf);
+        const Lauf l = report(f.argumente);
+        EXPECT_EQ(l.code, 1) << f.argumente.join(' ').toStdString();
+        EXPECT_TRUE(l.fehler.contains(f.grund) && !l.fehler.isEmpty()) << l.fehler.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
 }
