@@ -4,6 +4,7 @@
 #include "KindMenues.h"
 
 #include "Anbindungen.h"
+#include "Ausgabedatei.h"
 #include "AufnahmeEmpfaenger.h"
 #include "CodePage.h"
 #include "Datum.h"
@@ -42,7 +43,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -803,17 +803,18 @@ int16_t frm_TAVRO::DateiExportieren()
     k.fensterTitel = unterfenster_->windowTitle();
     k.codePage = codePageFuer(SprachOffset);
     k.sonderText = [](double v) { return WertText(v); };
-    // Written beside the target, which it replaces only when whole.
-    QSaveFile datei(*pfad);
-    int r = datei.open(QIODevice::WriteOnly) ? 0 : fehler::PfadZugriffsFehler;
+    // Written beside the target, which it replaces only when whole; never
+    // onto the window's own data file.
+    Ausgabedatei datei(*pfad, daten_.Filename.isEmpty() ? QStringList() : QStringList {daten_.Filename});
+    int r = datei.oeffnen() ? 0 : fehler::PfadZugriffsFehler;
     if (r == 0)
-        r = textExportieren(daten_, o, k, datei);
-    if (r == 0 && (!datei.flush() || !datei.commit()))
-        r = datei.error() == QFileDevice::ResourceError ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
+        r = textExportieren(daten_, o, k, datei.geraet());
+    if (r == 0 && !datei.abschliessen())
+        r = fehler::PfadZugriffsFehler;
     QApplication::restoreOverrideCursor();
     f.beenden();
     if (r != 0)
-        meldungZeigen(fehlerMeldung(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
+        meldungZeigen(ausgabeMeldung(datei.fehler(), *pfad, r), unterfenster_->windowTitle(), Symbol::Warnung, this);
     return 0;
 }
 

@@ -269,8 +269,19 @@ void frm_Diagramm::bildSpeichern()
     const QString endung = QFileInfo(ziel).suffix().toLower();
     if (endung != u"png" && endung != u"svg" && endung != u"pdf")
         ziel += QStringLiteral(".png");
-    if (!chart_->bildSchreiben(ziel))
-        meldungZeigen(LadeText(897).arg(ziel), LadeText(895), Symbol::Fehler, this);
+    // Never onto an open data file.
+    QStringList eingaben;
+    const auto& t = mdi_.tabellen();
+    for (int s = 1; s <= t.letzterDatenSlot(); ++s)
+        if (t.datenSlotBelegt(s))
+            if (auto* f = dynamic_cast<frm_TAVRO*>(t.DatenFenster[std::size_t(s)]); f && !f->datensatz().Filename.isEmpty())
+                eingaben << f->datensatz().Filename;
+    AusgabeFehler grund = AusgabeFehler::Keiner;
+    if (!chart_->bildSchreiben(ziel, {}, eingaben, &grund))
+        meldungZeigen(grund == AusgabeFehler::GleicheDatei || grund == AusgabeFehler::KeineDatei || grund == AusgabeFehler::Voll
+                          ? ausgabeFehlerText(grund, ziel)
+                          : LadeText(897).arg(ziel),
+                      LadeText(895), Symbol::Fehler, this);
 }
 
 void frm_Diagramm::datenquellen(bool neu)

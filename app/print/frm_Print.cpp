@@ -1,5 +1,7 @@
 #include "frm_Print.h"
 
+#include "Ausgabedatei.h"
+
 #include "Datum.h"
 #include "Diagram.h"
 #include "DruckLayout.h"
@@ -421,6 +423,19 @@ bool frm_Print::drucken()
         if (!selbst || !pfad)
             return true;
         pdfPfad = *pfad;
+        // Never onto what the report reads: its data files and pictures.
+        QStringList eingaben;
+        for (const DruckQuelle& q : Report == 1 ? QList<DruckQuelle> {quelle_} : quellen_)
+            if (q.datei && q.daten)
+                eingaben << q.daten->Filename << q.name;
+        if (auswahl_.kopfbild)
+            eingaben << auswahl_.kopfbildPfad;
+        if (auswahl_.fussbild)
+            eingaben << auswahl_.fussbildPfad;
+        if (const AusgabeFehler g = zielPruefen(pdfPfad, eingaben); g != AusgabeFehler::Keiner) {
+            meldungZeigen(ausgabeFehlerText(g, pdfPfad), windowTitle(), Symbol::Warnung, this);
+            return true;
+        }
         drucker = std::make_unique<QPrinter>(QPrinter::HighResolution);
         drucker->setOutputFormat(QPrinter::PdfFormat);
         drucker->setOutputFileName(pdfPfad);

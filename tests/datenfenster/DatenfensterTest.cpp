@@ -456,6 +456,22 @@ TEST_F(DatenfensterTest, ExportDialogDefaultsAndTheWindowsExportEqualsTheTools)
     EXPECT_FALSE(inhalt.isEmpty());
     EXPECT_EQ(inhalt, b.readAll());
     EXPECT_TRUE(prompts.meldungen().isEmpty());
+
+    // Never onto the window's own data file.
+    QFile daten(pfad);
+    ASSERT_TRUE(daten.open(QIODevice::ReadOnly));
+    const QByteArray vorher = daten.readAll();
+    daten.close();
+    prompts.beiDialog("frm_ConfigExport", [](QDialog& d) {
+        d.accept();
+        return d.result();
+    });
+    prompts.antworteText(pfad);
+    f->aktion("mnu_DExport")->trigger();
+    ASSERT_FALSE(prompts.meldungen().isEmpty());
+    EXPECT_TRUE(prompts.meldungen().last().text.startsWith("Output and input are the same file")) << prompts.meldungen().last().text.toStdString();
+    ASSERT_TRUE(daten.open(QIODevice::ReadOnly));
+    EXPECT_EQ(daten.readAll(), vorher);
 }
 
 TEST_F(DatenfensterTest, CommentTemplatesLoadOnRequestAndAfterAReadout)

@@ -335,6 +335,17 @@ TEST_F(DiagrammTest, SavePictureWritesTheChartByTheChosenType)
     w->aktion("mnu_DBildSpeichern")->trigger();
     ASSERT_FALSE(prompts.meldungen().isEmpty());
     EXPECT_TRUE(prompts.meldungen().last().text.startsWith("The picture could not be written: "));
+    // Never onto an open data file, whatever its name says.
+    oeffnen("messung.svg", daten(10, 1));
+    QFile messung(ordner.filePath("messung.svg"));
+    ASSERT_TRUE(messung.open(QIODevice::ReadOnly));
+    const QByteArray vorher = messung.readAll();
+    messung.close();
+    prompts.antworteText(messung.fileName());
+    w->aktion("mnu_DBildSpeichern")->trigger();
+    EXPECT_TRUE(prompts.meldungen().last().text.startsWith("Output and input are the same file"));
+    ASSERT_TRUE(messung.open(QIODevice::ReadOnly));
+    EXPECT_EQ(messung.readAll(), vorher);
 }
 
 TEST_F(DiagrammTest, NoTwoItemsOfADiagramMenuShareTheirAcceleratorInAnyLanguage)

@@ -159,6 +159,18 @@ TEST_F(DruckDialogTest, FieldsChecksAndATableReportToPdf)
     EXPECT_TRUE(text.contains("Halle 3"));
     // The entries are kept for the next time.
     EXPECT_EQ(IniStore(kProduktname).read("Print", "Space Top"), "0");
+
+    // Printing to PDF never goes onto the data file it prints.
+    QFile daten(pfad);
+    ASSERT_TRUE(daten.open(QIODevice::ReadOnly));
+    const QByteArray vorher = daten.readAll();
+    daten.close();
+    drucken([](frm_Print&) {});
+    prompts.antworteText(pfad);
+    fenster->aktion("mnu_DDrucken")->trigger();
+    EXPECT_TRUE(prompts.meldungen().last().text.startsWith("Output and input are the same file")) << prompts.meldungen().last().text.toStdString();
+    ASSERT_TRUE(daten.open(QIODevice::ReadOnly));
+    EXPECT_EQ(daten.readAll(), vorher);
 }
 
 TEST_F(DruckDialogTest, ADiagramReportHidesTheRangeAndDrawsTheChart)
