@@ -45,7 +45,7 @@ ZeitFormate ZeitFormate::aus(const QLocale& l)
 QString ZeitFormate::text(double datum, const QString& format) const
 {
     // Without milliseconds in the format a time shows its nearest second.
-    if (!format.contains(u'z') && std::fabs(datum) < 1e8)
+    if (!format.contains(u'z') && ardanis::gueltigesDatum(datum))
         datum = std::floor(datum * 86400 + 0.5) / 86400;
     const QDateTime d = dt(datum);
     if (!d.isValid())

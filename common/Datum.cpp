@@ -1,6 +1,7 @@
 #include "Datum.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ardanis {
 
@@ -10,6 +11,8 @@ constexpr double kMsProTag = 86400000.0;
 
 double datumAusDatum(const QDate& tag)
 {
+    if (!tag.isValid())
+        return std::numeric_limits<double>::quiet_NaN();
     return double(tag.toJulianDay() - kDatumNullJulianisch);
 }
 
@@ -25,13 +28,13 @@ double datumAusDateTime(const QDateTime& zeit)
 
 namespace {
 // Days and milliseconds of the day; false for no date. A date from a file
-// may be anything: beyond some 270000 years (or not a number) there is no
-// date to show, and the conversions would be undefined. Rounded to the
+// may be anything: outside what the format can mean (or not a number) there
+// is no date to show, and the conversions would be undefined. Rounded to the
 // millisecond first so that 0.999999999 of a day is the next midnight
 // instead of 23:59:59.999.
 bool zerlegen(double datum, qint64& tage, int& ms)
 {
-    if (!(std::fabs(datum) < 1e8))
+    if (!gueltigesDatum(datum))
         return false;
     const double msGesamt = std::nearbyint(datum * kMsProTag);
     const double t = std::floor(msGesamt / kMsProTag);

@@ -10,6 +10,15 @@ namespace ardanis {
 // 1899-12-30 as a Julian day number.
 inline constexpr qint64 kDatumNullJulianisch = 2415019;
 
+// What the format can mean: 0100-01-01 00:00 up to the end of 9999-12-31.
+// Anything else (and NaN or infinity) is no time.
+inline constexpr double kErstesDatum = -657434.0;
+inline constexpr double kDatumEnde = 2958466.0;
+inline bool gueltigesDatum(double datum)
+{
+    return datum >= kErstesDatum && datum < kDatumEnde;
+}
+
 double datumAusDateTime(const QDateTime& zeit);
 QDateTime dateTimeAusDatum(double datum);
 
@@ -19,7 +28,8 @@ QDateTime dateTimeAusDatum(double datum);
 QDate tagAusDatum(double datum);
 QTime uhrzeitAusDatum(double datum);
 
-// The date part only (whole days) and the time part only (fraction of a day).
+// The date part only (whole days; NaN for no date) and the time part only
+// (fraction of a day).
 double datumAusDatum(const QDate& tag);
 double zeitAusUhrzeit(const QTime& uhrzeit);
 

@@ -16,6 +16,7 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 
+#include <cmath>
 #include <cstdio>
 
 namespace ardanis {
@@ -107,6 +108,12 @@ int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QStri
                         return fehler(LadeText(711));
                     }
                 }
+                // Beyond any paper (or no number at all): the margins do not fit.
+                for (double rand : m)
+                    if (!std::isfinite(rand) || rand > 10000) {
+                        SprachOffset = lan;
+                        return fehler(LadeText(712));
+                    }
                 auswahl.RandOben = int32_t(std::nearbyint(m[0]));
                 auswahl.RandUnten = int32_t(std::nearbyint(m[1]));
                 auswahl.RandLinks = int32_t(std::nearbyint(m[2]));

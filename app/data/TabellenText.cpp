@@ -50,7 +50,7 @@ QString zeitText(double t, const QLocale& l)
 
 QString tabellenZeitText(double t, int32_t timebase, const QLocale& l)
 {
-    if (!(std::fabs(t) < 1e8))
+    if (!gueltigesDatum(t))
         return QString(); // no date, no time
     if (timebase <= 0)
         return zeitText(t, l);
@@ -74,7 +74,7 @@ QString ZeitTexte::datum(double t)
 
 QString ZeitTexte::zeit(double t, bool mitMs) const
 {
-    if (!(std::fabs(t) < 1e8))
+    if (!gueltigesDatum(t))
         return QString();
     const QString z = locale_.toString(sekundeVon(t), zeitFormat_);
     return mitMs ? mitMillisekunden(z, t) : z;

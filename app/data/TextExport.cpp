@@ -135,7 +135,7 @@ int textExportieren(const Datensatz& d, const ExportOptionen& o, const ExportKon
         aus += ' ';
         const double t = d.Zeit[std::size_t(j - 1)];
         aus += sep;
-        if (datumAlsText && !(std::fabs(t) < 1e8)) {
+        if (datumAlsText && !gueltigesDatum(t)) {
             // A time stamp that is no date (a damaged file): empty date and time.
             aus += "\"\"";
             aus += sep;

@@ -1,6 +1,9 @@
 #include "Datum.h"
 #include "Pfade.h"
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace ardanis;
@@ -72,4 +75,20 @@ TEST(Datum, MillisecondsSurviveAndAlmostMidnightRoundsUp)
     const QDateTime t(QDate(2026, 6, 1), QTime(13, 14, 15, 678));
     EXPECT_EQ(dateTimeAusDatum(datumAusDateTime(t)), t);
     EXPECT_EQ(dateTimeAusDatum(100.0 - 1e-10), QDateTime(QDate(1900, 4, 9), QTime(0, 0)));
+}
+
+TEST(Datum, TimesOutsideWhatTheFormatCanMeanAreNoTimes)
+{
+    // 0100-01-01 is the first day, 9999-12-31 the last.
+    EXPECT_EQ(tagAusDatum(kErstesDatum), QDate(100, 1, 1));
+    EXPECT_EQ(tagAusDatum(kDatumEnde - 1), QDate(9999, 12, 31));
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double t : {kErstesDatum - 1, kDatumEnde, -693594.0 /* year 1 */, std::nan(""), inf, -inf, 1e300}) {
+        EXPECT_FALSE(dateTimeAusDatum(t).isValid()) << t;
+        EXPECT_FALSE(tagAusDatum(t).isValid()) << t;
+        EXPECT_FALSE(uhrzeitAusDatum(t).isValid()) << t;
+    }
+    // No date has no number either (and no overflow on the way).
+    EXPECT_TRUE(std::isnan(datumAusDatum(QDate())));
+    EXPECT_TRUE(std::isnan(datumAusDatum(QDate(0, 1, 1))));
 }

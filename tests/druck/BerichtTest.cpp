@@ -262,6 +262,11 @@ TEST(Bericht, RefusalsAndUsage)
     Lauf l = report({"--margins", "5,5,150,60", d, pdf});
     EXPECT_EQ(l.code, 1);
     EXPECT_EQ(l.fehler, "ardanis-umd: Invalid page margins: Larger than printable range!\n");
+    for (const char* gross : {"1e20,0,0,0", "nan,5,5,5", "5,inf,5,5", "5,5,2147483648,5"}) {
+        l = report({"--margins", gross, d, pdf});
+        EXPECT_EQ(l.code, 1) << gross;
+        EXPECT_EQ(l.fehler, "ardanis-umd: Invalid page margins: Larger than printable range!\n") << gross;
+    }
     l = report({"--margins", "5,-1,15,5", d, pdf});
     EXPECT_EQ(l.code, 1);
     EXPECT_TRUE(l.fehler.contains("Invalid page margin: Invalid or negative Number"));
