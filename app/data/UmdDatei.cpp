@@ -1,5 +1,6 @@
 #include "UmdDatei.h"
 
+#include "Ausgabedatei.h"
 #include "LaufzeitFehler.h"
 
 #include <new>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <cmath>
@@ -292,17 +292,16 @@ int umdSchreiben(const QString& pfad, const Datensatz& d, const QString& komment
         return fehler::Ueberlauf;
     const QByteArray kommentarBytes = inCodePage(kommentar, o.codePage);
 
-    QSaveFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly))
-        return fehlerVon(f.error(), fehler::PfadZugriffsFehler);
-    const auto fehlgeschlagen = [&]() {
-        const int n = fehlerVon(f.error(), fehler::GeraeteFehler);
-        f.cancelWriting();
-        return n;
+    Ausgabedatei f(pfad);
+    // A full disk is named as such; other failures by where they happened.
+    const auto fehlgeschlagen = [&](int sonst) {
+        return f.fehler() == AusgabeFehler::Voll ? fehler::DatentraegerVoll : sonst;
     };
+    if (!f.oeffnen())
+        return fehlgeschlagen(fehler::PfadZugriffsFehler);
     const QByteArray kopf = umdKopf(d, N, int32_t(kommentarPosition), int32_t(kommentarBytes.size()), o);
-    if (f.write(kopf) != kopf.size())
-        return fehlgeschlagen();
+    if (!f.schreiben(kopf.constData(), kopf.size()))
+        return fehlgeschlagen(fehler::GeraeteFehler);
 
     const qint64 saetzeProBlock = std::max<qint64>(1, kBlock / std::max<qint64>(werteProSatz * 8, 8));
     std::vector<double> puffer(std::size_t(saetzeProBlock * std::max<qint64>(werteProSatz, 1)));
@@ -318,23 +317,18 @@ int umdSchreiben(const QString& pfad, const Datensatz& d, const QString& komment
                 *z++ = std::size_t(k) < d.Werte.size() && i < d.Werte[std::size_t(k)].size() ? d.Werte[std::size_t(k)][i] : 0.0;
         }
         const qint64 bytes = (z - puffer.data()) * qint64(sizeof(double));
-        if (f.write(reinterpret_cast<const char*>(puffer.data()), bytes) != bytes)
-            return fehlgeschlagen();
+        if (!f.schreiben(reinterpret_cast<const char*>(puffer.data()), bytes))
+            return fehlgeschlagen(fehler::GeraeteFehler);
         if (o.fortschritt) {
             const int p = int((i0 + anzahl) * 100 / N);
             if (p != letzterFortschritt)
                 o.fortschritt(letzterFortschritt = p);
         }
     }
-    if (f.write(kommentarBytes) != kommentarBytes.size())
-        return fehlgeschlagen();
-    // flush() first: a short write of the buffered tail is not reported
-    // by commit() alone.
-    if (!f.flush() || !f.commit()) {
-        const int n = fehlerVon(f.error(), fehler::DatentraegerVoll);
-        f.cancelWriting();
-        return n;
-    }
+    if (!f.schreiben(kommentarBytes.constData(), kommentarBytes.size()))
+        return fehlgeschlagen(fehler::GeraeteFehler);
+    if (!f.abschliessen())
+        return fehlgeschlagen(fehler::GeraeteFehler);
     return 0;
 }
 

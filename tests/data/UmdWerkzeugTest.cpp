@@ -230,6 +230,10 @@ TEST(UmdWerkzeug, DevicesAndFifosAreWrittenInPlaceAndStandardOutputIsChecked)
     const Lauf ordnerZiel = starten({"csv", kGut, ordner.path()});
     EXPECT_EQ(ordnerZiel.code, 1);
     EXPECT_TRUE(ordnerZiel.fehler.contains("Not a file that can be written")) << ordnerZiel.fehler.toStdString();
+    // A device that takes nothing: the disk is full, said as such.
+    const Lauf voll = starten({"csv", kGut, "/dev/full"});
+    EXPECT_EQ(voll.code, 1);
+    EXPECT_TRUE(voll.fehler.contains("The disk is full")) << voll.fehler.toStdString();
     // A standard output that takes nothing is a failure.
     for (const QStringList& a : {QStringList {"info", kGut}, QStringList {"csv", kGut}}) {
         QProcess p;

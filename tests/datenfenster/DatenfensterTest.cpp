@@ -262,6 +262,12 @@ TEST_F(DatenfensterTest, SaveAsToAFileAnotherWindowShowsAsksAgainThenRenames)
     EXPECT_EQ(fb->unterfenster()->windowTitle(), neu);
     EXPECT_TRUE(QFile::exists(neu));
     EXPECT_EQ(IniStore(kProduktname).read("Recent Files", "RecentFile1"), neu);
+    // A full disk is named as such, and the window keeps its file.
+    prompts.antworteText("/dev/full");
+    fb->DateiSpeichernUnter();
+    ASSERT_EQ(prompts.meldungen().size(), 2);
+    EXPECT_TRUE(prompts.meldungen().last().text.contains("Disk full")) << prompts.meldungen().last().text.toStdString();
+    EXPECT_EQ(fb->Filename(), neu);
 }
 
 TEST_F(DatenfensterTest, TableShowsOnlyTheVisibleRowsAndScrollsThroughAllRecords)
