@@ -132,6 +132,10 @@ int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QStri
     if (dateien.size() != 2 || QFileInfo(dateien[1]).suffix().toLower() != u"pdf" || (!kanaele.isEmpty() && !diagramm))
         return nutzung();
     spracheEinstellen(lan);
+    // A picture asked for that cannot be loaded stops the report.
+    for (const auto& [an, pfad] : {std::pair(auswahl.kopfbild, auswahl.kopfbildPfad), std::pair(auswahl.fussbild, auswahl.fussbildPfad)})
+        if (an && !druckBildLesbar(pfad))
+            return fehler(pfad + QStringLiteral(": ") + LadeText(719));
 
     Datensatz d;
     const UmdLesen r = umdLesen(dateien[0], d, optionen(CodePage::Cp1252));

@@ -4,6 +4,7 @@
 #include "LaufzeitFehler.h"
 
 #include <new>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,11 @@ UmdLesen lesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
     QFile f(pfad);
     if (!f.exists()) {
         e.fehler = fehler::DateiNichtGefunden;
+        return e;
+    }
+    // Only a regular file: a FIFO or a device would block or never end.
+    if (struct stat s {}; ::stat(QFile::encodeName(pfad).constData(), &s) != 0 || !S_ISREG(s.st_mode)) {
+        e.fehler = fehler::PfadZugriffsFehler;
         return e;
     }
     if (!f.open(QIODevice::ReadOnly)) {

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -18,6 +19,7 @@
 #include <QPainter>
 
 #include <array>
+#include <sys/stat.h>
 #include <cmath>
 
 namespace ardanis {
@@ -80,9 +82,15 @@ private:
     double breite_ = 0, hoehe_ = 0;
 };
 
+bool regulaereDatei(const QString& pfad)
+{
+    struct stat s {};
+    return ::stat(QFile::encodeName(pfad).constData(), &s) == 0 && S_ISREG(s.st_mode);
+}
+
 QImage bildLaden(bool an, const QString& pfad)
 {
-    if (!an || pfad.isEmpty() || !QFileInfo::exists(pfad))
+    if (!an || pfad.isEmpty() || !regulaereDatei(pfad))
         return {};
     return QImage(pfad);
 }
@@ -245,6 +253,11 @@ private:
 };
 
 } // namespace
+
+bool druckBildLesbar(const QString& pfad)
+{
+    return regulaereDatei(pfad) && !QImage(pfad).isNull();
+}
 
 bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQuelle& q, int32_t start, int32_t stop,
                    const std::function<QString(double)>& sonderText, const DruckTexte& texte, const DruckFortschritt& fortschritt,

@@ -62,6 +62,10 @@ bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQu
                    const std::function<QString(double)>& wertText, const DruckTexte& texte,
                    const DruckFortschritt& fortschritt = {}, const std::function<void()>& abbruch = {});
 
+// A header or footer picture that can be printed: a regular file (never a
+// FIFO or device, which would block or never end) that loads as a picture.
+bool druckBildLesbar(const QString& pfad);
+
 // The diagram report: the descriptions of the sources in the order given,
 // then the chart in the rest of the page. `name` heads the page.
 bool ReportDiagramm(QPagedPaintDevice& ziel, const DruckAuswahl& a, const QString& name,

@@ -485,6 +485,13 @@ void frm_Print::okKlick()
         return;
     if (Report == 1 && !BereichPruefen())
         return;
+    // A picture that is asked for and cannot be loaded stops the print.
+    for (const auto& [an, feld] : {std::pair(kopfbild_, kopfbildPfad_), std::pair(fussbild_, fussbildPfad_)})
+        if (an->isChecked() && !feld->text().isEmpty() && !druckBildLesbar(feld->text())) {
+            feld->setFocus();
+            meldungZeigen(feld->text() + QStringLiteral(": ") + LadeText(719), windowTitle(), Symbol::Warnung, this);
+            return;
+        }
     hide();
     QCoreApplication::processEvents();
     const bool ok = drucken();

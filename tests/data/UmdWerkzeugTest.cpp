@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -178,6 +179,12 @@ TEST(UmdWerkzeug, NoCommandWritesOntoWhatItReads)
     ASSERT_TRUE(QFile::link(x, ordner.filePath("verweis.umd")));
     const QByteArray vorher = inhalt(x);
     const QString bild = kopie("bild.png"), bericht = kopie("bericht.pdf");
+    // A header picture whose name is that of the report to write.
+    const QString kopf = ordner.filePath("kopf.pdf");
+    QImage rot(20, 10, QImage::Format_RGB32);
+    rot.fill(Qt::red);
+    ASSERT_TRUE(rot.save(kopf, "PNG"));
+    const QByteArray kopfVorher = inhalt(kopf);
     const struct {
         QStringList argumente;
         QString eingabe;
@@ -189,15 +196,15 @@ TEST(UmdWerkzeug, NoCommandWritesOntoWhatItReads)
         {{"export", ordner.filePath("verweis.umd"), x}, x},
         {{"plot", bild, bild}, bild},
         {{"report", bericht, bericht}, bericht},
-        {{"report", "--header", ordner.filePath("bericht.pdf"), x, bericht}, bericht},
+        {{"report", "--header", kopf, x, kopf}, kopf},
     };
     for (const auto& f : faelle) {
         const Lauf l = starten(f.argumente);
         EXPECT_EQ(l.code, 1) << f.argumente.join(' ').toStdString();
         EXPECT_TRUE(l.fehler.contains("same file")) << l.fehler.toStdString();
-        EXPECT_EQ(inhalt(f.eingabe), vorher) << f.argumente.join(' ').toStdString();
+        EXPECT_EQ(inhalt(f.eingabe), f.eingabe == kopf ? kopfVorher : vorher) << f.argumente.join(' ').toStdString();
     }
-    EXPECT_EQ(QDir(ordner.path()).entryList(QDir::Files).size(), 4); // no temporary file left
+    EXPECT_EQ(QDir(ordner.path()).entryList(QDir::Files).size(), 5); // no temporary file left
 }
 
 TEST(UmdWerkzeug, DevicesAndFifosAreWrittenInPlaceAndStandardOutputIsChecked)
@@ -226,6 +233,9 @@ TEST(UmdWerkzeug, DevicesAndFifosAreWrittenInPlaceAndStandardOutputIsChecked)
         ASSERT_EQ(::stat(QFile::encodeName(null).constData(), &s), 0);
         EXPECT_TRUE(S_ISCHR(s.st_mode));
     }
+    // A FIFO is no data file to read: refused at once instead of waiting.
+    const Lauf lesen = starten({"info", fifo});
+    EXPECT_EQ(lesen.code, 1);
     // A folder is no file to write.
     const Lauf ordnerZiel = starten({"csv", kGut, ordner.path()});
     EXPECT_EQ(ordnerZiel.code, 1);

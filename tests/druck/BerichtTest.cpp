@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRectF>
+#include <sys/stat.h>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -208,8 +209,17 @@ TEST(Bericht, HeaderAndFooterPicturesInEveryFormat)
         // Two pictures on the page, header and footer.
         EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).count(QRegularExpression("\\n\\s+1\\s")), 2) << art;
     }
-    // A missing picture is left out.
-    EXPECT_EQ(report({"--header", o + "/fehlt.png", datei(o, 5), o + "/ohne.pdf"}).code, 0);
+    // A picture that cannot be loaded (missing, no picture, a FIFO that would
+    // block) stops the report with a word.
+    const QString fifo = o + "/bild.fifo";
+    ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+    for (const QString& schlecht : {o + "/fehlt.png", datei(o, 5), fifo}) {
+        QFile::remove(o + "/ohne.pdf");
+        const Lauf l = report({"--footer", schlecht, datei(o, 5), o + "/ohne.pdf"});
+        EXPECT_EQ(l.code, 1) << schlecht.toStdString();
+        EXPECT_TRUE(l.fehler.contains("File not found")) << l.fehler.toStdString();
+        EXPECT_FALSE(QFile::exists(o + "/ohne.pdf"));
+    }
 }
 
 TEST(Bericht, FooterAndTableKeepToTheMargins)

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -261,4 +262,18 @@ TEST_F(DruckDialogTest, AllDataOfAMillisecondRecordingPrintsEveryRecordWithItsMi
     EXPECT_TRUE(text.contains("07:30:42.606")); // the last record
     EXPECT_FALSE(text.contains("07:30:42.607"));
     EXPECT_EQ(text.count(QStringLiteral("07:30:4")), n);
+}
+
+TEST_F(DruckDialogTest, APictureThatCannotBeLoadedStopsThePrint)
+{
+    drucken([&](frm_Print& p) {
+        p.findChild<QCheckBox*>("chk_Kopfbild")->setChecked(true);
+        p.feld("txb_Kopfbild")->setText(ordner.filePath("fehlt.png"));
+    });
+    fenster->aktion("mnu_DDrucken")->trigger();
+    ASSERT_FALSE(prompts.meldungen().isEmpty());
+    EXPECT_EQ(prompts.meldungen().last().text, ordner.filePath("fehlt.png") + ": File not found");
+    // No file was asked for: nothing was printed.
+    EXPECT_TRUE(prompts.alleAntwortenVerbraucht());
+    EXPECT_EQ(QDir(ordner.path()).entryList({"*.pdf"}, QDir::Files).size(), 0);
 }
