@@ -134,7 +134,9 @@ void info(const Datensatz& d, bool json)
     }
     aus << "logger:   " << d.P_LoggerTyp << QStringLiteral(" #%1").arg(uint32_t(d.LoggerTypCode), 8, 16, QChar(u'0')).toUpper() << '\n';
     aus << "records:  " << d.Datensaetze << (d.Zyklisch ? " (cyclic, every " : " (time-stamped");
-    if (d.Zyklisch)
+    if (d.Zyklisch && (d.FileTimebase < 0 || d.FileTimebase > 9))
+        aus << d.pDaten_Zykluszeit << QStringLiteral(" in an invalid time base %1)").arg(d.FileTimebase);
+    else if (d.Zyklisch)
         aus << d.pDaten_Zykluszeit << (d.FileTimebase == 3 ? " ms)" : QStringLiteral(" x 10^-%1 s)").arg(d.FileTimebase));
     else
         aus << ')';
@@ -161,7 +163,7 @@ bool csv(const Datensatz& d, const QString& quelle, const QString& ziel)
         return fehler();
     QByteArray zeile = "time";
     for (const DatenKanal& k : d.datenKanaele)
-        zeile += ',' + csvFeld(k.Messart + QStringLiteral(" [") + k.Einheit + u']').toUtf8();
+        zeile += ',' + csvFeld(ohneSteuerzeichen(k.Messart + QStringLiteral(" [") + k.Einheit + u']')).toUtf8();
     zeile += "\r\n";
     if (!f.schreiben(zeile.constData(), zeile.size()))
         return fehler();

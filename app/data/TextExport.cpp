@@ -73,6 +73,14 @@ QByteArray exportNummer(double v, int stellen, char dezimalzeichen)
     return aus;
 }
 
+QString ohneSteuerzeichen(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
+    return text;
+}
+
 QString messbereich(const GeraeteKanal& g, const QLocale& l)
 {
     static const char* formate[] = {"0", "0.0", "0.00", "0.000", "0.0000"};
@@ -88,7 +96,7 @@ int textExportieren(const Datensatz& d, const ExportOptionen& o, const ExportKon
     const char dez = o.dezimalpunkt == 1 ? ',' : '.';
     const bool datumAlsText = o.datumsformat == -1;
     const auto bytes = [&](const QString& s) { return inCodePage(s, k.codePage); };
-    const auto q = [&](const QString& s) { return '"' + bytes(s) + '"'; };
+    const auto q = [&](const QString& s) { return '"' + bytes(ohneSteuerzeichen(s)) + '"'; };
 
     // Channels written: all device channels, or the recorded one of a fast recording.
     std::vector<int> kanaele;

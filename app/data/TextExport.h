@@ -36,6 +36,10 @@ struct ExportKontext {
 QByteArray exportNummer(double v, int stellen, char dezimalzeichen);
 void exportNummerAnhaengen(QByteArray& aus, double v, int stellen, char dezimalzeichen);
 
+// A name or text for a header field: control characters (line ends, tabs,
+// from a damaged or hostile file) become spaces, so a field stays one field.
+QString ohneSteuerzeichen(QString text);
+
 // Display range of a device channel: minimum "..." maximum " " unit, each
 // number with the channel's decimals (0, 2, 3, 4; any other count 1).
 QString messbereich(const GeraeteKanal& g, const QLocale& l);

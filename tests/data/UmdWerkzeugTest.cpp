@@ -1,3 +1,6 @@
+#include "Datensaetze.h"
+#include "UmdDatei.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -253,4 +256,37 @@ TEST(UmdWerkzeug, DevicesAndFifosAreWrittenInPlaceAndStandardOutputIsChecked)
         EXPECT_EQ(p.exitCode(), 1) << a.join(' ').toStdString();
         EXPECT_FALSE(p.readAllStandardError().isEmpty());
     }
+}
+
+TEST(UmdWerkzeug, ControlCharactersInNamesBecomeSpaces)
+{
+    QTemporaryDir ordner;
+    ardanis::Datensatz d = ardanis::test::zyklischeDaten({{21, QStringLiteral("Druck\r\nvorne\t1")}}, 3, 1000,
+                                                         [](int, int32_t i) { return 1000.0 + i; });
+    d.geraeteKanaele[0].Messart = d.datenKanaele[0].Messart;
+    const QString pfad = ordner.filePath("namen.umd");
+    ASSERT_EQ(ardanis::umdSchreiben(pfad, d, QString(), ardanis::UmdOptionen {}), 0);
+    const Lauf csv = starten({"csv", pfad});
+    ASSERT_EQ(csv.code, 0) << csv.fehler.toStdString();
+    EXPECT_TRUE(csv.aus.startsWith("time,Druck  vorne 1 [hPa]\r\n")) << csv.aus.toStdString();
+    EXPECT_EQ(csv.aus.count('\n'), 4); // the head and three records
+    const QString prn = ordner.filePath("namen.prn");
+    ASSERT_EQ(starten({"export", "--eol", "crlf", pfad, prn}).code, 0);
+    QFile f(prn);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_FALSE(text.contains("Druck\r\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains("vorne\t")) << text.toStdString();
+}
+
+TEST(UmdWerkzeug, InfoNamesAnInvalidTimeBase)
+{
+    QTemporaryDir ordner;
+    ardanis::Datensatz d = ardanis::test::zyklischeDaten({{21, "p"}}, 3, 500, [](int, int32_t) { return 1.0; });
+    d.FileTimebase = -400;
+    const QString pfad = ordner.filePath("basis.umd");
+    ASSERT_EQ(ardanis::umdSchreiben(pfad, d, QString(), ardanis::UmdOptionen {}), 0);
+    const Lauf l = starten({"info", pfad});
+    EXPECT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_TRUE(l.aus.contains("every 500 in an invalid time base -400)")) << l.aus.toStdString();
 }
