@@ -142,7 +142,7 @@ int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QStri
     if (r.ergebnis == UmdLesen::Ergebnis::Unbekannt)
         return fehler(dateien[0] + QStringLiteral(": ") + LadeText(724));
     if (r.ergebnis != UmdLesen::Ergebnis::Gelesen)
-        return fehler(dateien[0] + QStringLiteral(": cannot be read (error %1)").arg(r.fehler));
+        return fehler(leseFehlerText(dateien[0], r.fehler));
 
     const QPageLayout::Orientation richtung = quer ? QPageLayout::Landscape : QPageLayout::Portrait;
     const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);

@@ -36,6 +36,12 @@ PromptService& konsolenPrompts()
     return k;
 }
 
+QString leseFehlerText(const QString& datei, int fehler)
+{
+    const char* grund = fehler == 53 ? "file not found" : fehler == 62 ? "file is truncated" : fehler == 7 ? "out of memory" : "cannot be read";
+    return QStringLiteral("%1: %2 (error %3)").arg(datei, QLatin1String(grund)).arg(fehler);
+}
+
 int16_t sprachBasis(const QString& kuerzel)
 {
     const std::pair<const char*, int16_t> sprachen[] = {{"de", 1000}, {"en", 2000}, {"cs", 3000}, {"es", 4000}};

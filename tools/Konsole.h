@@ -16,6 +16,10 @@ namespace ardanis {
 
 PromptService& konsolenPrompts();
 
+// Why a data file could not be read, the same for every command:
+// "FILE: out of memory (error 7)".
+QString leseFehlerText(const QString& datei, int fehler);
+
 // "de", "en", "cs", "es" -> language base 1000..4000, 0 for anything else.
 int16_t sprachBasis(const QString& kuerzel);
 // Program texts and the locale of dates and numbers for a language base.

@@ -84,7 +84,7 @@ int plotBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
     if (r.ergebnis == UmdLesen::Ergebnis::Unbekannt)
         return fehler(dateien[0] + QStringLiteral(": not a measurement data file"));
     if (r.ergebnis == UmdLesen::Ergebnis::Fehler)
-        return fehler(dateien[0] + QStringLiteral(": cannot be read (error %1)").arg(r.fehler));
+        return fehler(leseFehlerText(dateien[0], r.fehler));
 
     QString grund;
     const std::vector<int> liste = zeichenKanaele(d, kanaele, dateien[0], grund);

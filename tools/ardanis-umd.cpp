@@ -19,6 +19,7 @@
 #include "UmdDatei.h"
 #include "Ausgabedatei.h"
 #include "Bericht.h"
+#include "Konsole.h"
 #include "Zeichnen.h"
 
 #include <QCoreApplication>
@@ -318,9 +319,7 @@ int befehlAusfuehren(int argc, char** argv)
         return 1;
     }
     if (r.ergebnis == UmdLesen::Ergebnis::Fehler) {
-        const char* grund = r.fehler == 53 ? "file not found" : r.fehler == 62 ? "file is truncated"
-                          : r.fehler == 7 ? "out of memory" : "cannot be read";
-        std::fprintf(stderr, "ardanis-umd: %s: %s (error %d)\n", qPrintable(dateien[0]), grund, r.fehler);
+        std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(leseFehlerText(dateien[0], r.fehler)));
         return 1;
     }
     if (istInfo) {

@@ -129,12 +129,16 @@ TEST(UmdWerkzeug, AFileTooLargeForMemoryIsTheMemoryErrorNotAnAbort)
     g.write(kopf);
     ASSERT_TRUE(g.resize(4007 + qint64(n) * 16));
     g.close();
-    const Lauf l = starten({"info", gross}, [] {
-        rlimit r {1536ull << 20, 1536ull << 20};
-        ::setrlimit(RLIMIT_AS, &r);
-    });
-    EXPECT_EQ(l.code, 1);
-    EXPECT_TRUE(l.fehler.contains("out of memory (error 7)")) << l.fehler.toStdString();
+    // Every command says it the same way.
+    for (const QStringList& a : {QStringList {"info", gross}, QStringList {"plot", gross, ordner.filePath("g.png")},
+                                 QStringList {"report", gross, ordner.filePath("g.pdf")}}) {
+        const Lauf l = starten(a, [] {
+            rlimit r {1536ull << 20, 1536ull << 20};
+            ::setrlimit(RLIMIT_AS, &r);
+        });
+        EXPECT_EQ(l.code, 1) << a.first().toStdString();
+        EXPECT_TRUE(l.fehler.contains(": out of memory (error 7)")) << l.fehler.toStdString();
+    }
 }
 
 TEST(UmdWerkzeug, AnExportThatCannotBeCompletedLeavesTheTargetAsItWas)
