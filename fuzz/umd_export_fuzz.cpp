@@ -7,6 +7,7 @@
 #include "UmdDatei.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <cstddef>
@@ -16,7 +17,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n)
 {
     using namespace ardanis;
-    static const QString pfad = QStringLiteral("/tmp/umd_export_fuzz_%1.umd").arg(::getpid());
+    // In the temporary folder the run was given (TMPDIR), one file per process.
+    static const QString pfad = QDir::tempPath() + QStringLiteral("/umd_export_fuzz_%1.umd").arg(::getpid());
     {
         QFile f(pfad);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -2,6 +2,7 @@
 
 #include "UmdDatei.h"
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <cstddef>
@@ -10,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n)
 {
-    static const QString pfad = QStringLiteral("/tmp/umd_lesen_fuzz_%1.umd").arg(::getpid());
+    // In the temporary folder the run was given (TMPDIR), one file per process.
+    static const QString pfad = QDir::tempPath() + QStringLiteral("/umd_lesen_fuzz_%1.umd").arg(::getpid());
     {
         QFile f(pfad);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
