@@ -336,6 +336,18 @@ void frm_TAVROStarten::fehlerEnde(int16_t busErgebnis, int fehlerNummer)
 
 void frm_TAVROStarten::okGeklickt()
 {
+    // The adapters' windows close when their adapters are lost: with none
+    // left there is nothing to start, and the user is told so.
+    bool einer = false;
+    for (int j = 0; j < fenster_.size() && !einer; ++j)
+        einer = fensterIn(fenster_[j]) != nullptr;
+    if (!einer) {
+        QPointer<frm_TAVROStarten> selbst(this);
+        meldungZeigen(LadeText(703), windowTitle(), Symbol::Warnung, this);
+        if (selbst)
+            reject();
+        return;
+    }
     // 1. Cycle time, stop time and delay are numbers; times not negative.
     for (QLineEdit* e : {zyklus_, stoppZeit_[0], stoppZeit_[1]}) {
         const std::optional<double> z = eingabeZahl(e->text());

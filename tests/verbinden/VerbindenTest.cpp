@@ -549,6 +549,28 @@ TEST_F(AufnahmeTest, StartDialogSwitchesBetweenFastAndSlowMode)
     EXPECT_FALSE(DialogOk);
 }
 
+TEST_F(AufnahmeTest, StartAfterTheAdapterWasLostSaysSoAndCloses)
+{
+    starten();
+    prompts.beiDialog("frm_TAVROStarten", [this](QDialog& d) {
+        auto& s = static_cast<frm_TAVROStarten&>(d);
+        // The cable is pulled while the dialog is open: its window goes.
+        sim.leitungSchliessen();
+        mdi->TimerTick();
+        QCoreApplication::processEvents();
+        s.okKnopf()->click();
+        return d.result();
+    });
+    mdi->toolbarKnopf(7)->setEnabled(true);
+    mdi->toolbarKnopf(7)->trigger();
+    // Said when the loss was noticed, and again by Start.
+    int gesagt = 0;
+    for (const auto& m : prompts.meldungen())
+        gesagt += m.text == "The connection to the USB measuring adapter is lost!";
+    EXPECT_EQ(gesagt, 2);
+    EXPECT_FALSE(DialogOk);
+}
+
 TEST_F(AufnahmeTest, StartDialogSendsRoundedThresholdsAndStartsTheReadout)
 {
     starten();
