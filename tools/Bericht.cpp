@@ -144,6 +144,8 @@ int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QStri
     if (r.ergebnis != UmdLesen::Ergebnis::Gelesen)
         return fehler(leseFehlerText(dateien[0], r.fehler));
 
+    if (!diagramm)
+        zeitenWarnen(dateien[0], r.ungueltigeZeiten);
     const QPageLayout::Orientation richtung = quer ? QPageLayout::Landscape : QPageLayout::Portrait;
     const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
     const double breite = quer ? a4.height() : a4.width(), hoehe = quer ? a4.width() : a4.height();
@@ -198,6 +200,9 @@ int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QStri
         const std::vector<int> liste = zeichenKanaele(d, kanaele, dateien[0], grund);
         if (liste.empty())
             return fehler(grund);
+        // Points without a time cannot be placed.
+        if (r.ungueltigeZeiten > 0)
+            return fehler(dateien[0] + QStringLiteral(": ") + LadeText(865).arg(r.ungueltigeZeiten));
         tavrochart::setPromptQuelle(&konsolenPrompts);
         tavrochart::Diagram chart;
         chart.setEinstellungenSichern(false);

@@ -3,6 +3,7 @@
 #include "Diagram.h"
 #include "Global.h"
 #include "Sonderwert.h"
+#include "Sprache.h"
 
 #include <QLocale>
 
@@ -40,6 +41,12 @@ QString leseFehlerText(const QString& datei, int fehler)
 {
     const char* grund = fehler == 53 ? "file not found" : fehler == 62 ? "file is truncated" : fehler == 7 ? "out of memory" : "cannot be read";
     return QStringLiteral("%1: %2 (error %3)").arg(datei, QLatin1String(grund)).arg(fehler);
+}
+
+void zeitenWarnen(const QString& datei, int32_t ungueltig)
+{
+    if (ungueltig > 0)
+        std::fprintf(stderr, "ardanis-umd: %s: %s\n", qPrintable(datei), qPrintable(LadeText(865).arg(ungueltig)));
 }
 
 int16_t sprachBasis(const QString& kuerzel)

@@ -19,6 +19,8 @@ PromptService& konsolenPrompts();
 // Why a data file could not be read, the same for every command:
 // "FILE: out of memory (error 7)".
 QString leseFehlerText(const QString& datei, int fehler);
+// Says on standard error that records have no valid time.
+void zeitenWarnen(const QString& datei, int32_t ungueltig);
 
 // "de", "en", "cs", "es" -> language base 1000..4000, 0 for anything else.
 int16_t sprachBasis(const QString& kuerzel);

@@ -322,6 +322,7 @@ int befehlAusfuehren(int argc, char** argv)
         std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(leseFehlerText(dateien[0], r.fehler)));
         return 1;
     }
+    zeitenWarnen(dateien[0], r.ungueltigeZeiten);
     if (istInfo) {
         info(d, json);
         return 0;

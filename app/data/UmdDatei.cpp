@@ -1,6 +1,7 @@
 #include "UmdDatei.h"
 
 #include "Ausgabedatei.h"
+#include "Datum.h"
 #include "LaufzeitFehler.h"
 
 #include <new>
@@ -243,6 +244,8 @@ UmdLesen lesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
     d.Basisadresse = ziel.Basisadresse;
     // Every reader of the file shows the values with the same decimals.
     DezimalFormatErmitteln(d);
+    for (int32_t i = 0; i < d.Datensaetze; ++i)
+        e.ungueltigeZeiten += !gueltigesDatum(d.Zeit[std::size_t(i)]);
     ziel = std::move(d);
     e.ergebnis = UmdLesen::Ergebnis::Gelesen;
     return e;

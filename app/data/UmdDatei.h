@@ -32,6 +32,9 @@ struct UmdLesen {
     };
     Ergebnis ergebnis = Ergebnis::Fehler;
     int fehler = 0;
+    // Records whose time is no valid time (NaN, infinite, or outside what
+    // the format can mean): they are read, and shown without a time.
+    int32_t ungueltigeZeiten = 0;
 };
 
 struct UmdOptionen {

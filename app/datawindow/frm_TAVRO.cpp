@@ -674,6 +674,8 @@ bool frm_TAVRO::DateiLesen(const QString& pfad)
     geraetelisteFuellen();
     if (daten_.Datensaetze < 1)
         meldungZeigen(LadeText(732), kProduktname, Symbol::Information, this);
+    else if (e.ungueltigeZeiten > 0)
+        meldungZeigen(LadeText(865).arg(e.ungueltigeZeiten), pfad, Symbol::Warnung, this);
     datenZeigen();
     seiten_->setCurrentIndex(1);
     setUngespeichert(false);

@@ -10,9 +10,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -293,4 +295,38 @@ TEST(UmdWerkzeug, InfoNamesAnInvalidTimeBase)
     const Lauf l = starten({"info", pfad});
     EXPECT_EQ(l.code, 0) << l.fehler.toStdString();
     EXPECT_TRUE(l.aus.contains("every 500 in an invalid time base -400)")) << l.aus.toStdString();
+}
+
+TEST(UmdWerkzeug, TimesThatAreNoTimesAreSaid)
+{
+    QTemporaryDir ordner;
+    // A time-stamped file with a NaN, an infinite and a year-1 stamp, and a
+    // cyclic one whose start is no number.
+    ardanis::Datensatz zeiten = ardanis::test::zyklischeDaten({{21, "p"}}, 5, 1000, [](int, int32_t i) { return 1.0 + i; });
+    zeiten.Zyklisch = false;
+    zeiten.Zeit[1] = std::nan("");
+    zeiten.Zeit[2] = std::numeric_limits<double>::infinity();
+    zeiten.Zeit[3] = -693594.0;
+    ardanis::Datensatz start = ardanis::test::zyklischeDaten({{21, "p"}}, 4, 1000, [](int, int32_t) { return 2.0; });
+    start.pDaten_SZ_Startzeit = std::nan("");
+    const QString a = ordner.filePath("zeiten.umd"), b = ordner.filePath("start.umd");
+    ASSERT_EQ(ardanis::umdSchreiben(a, zeiten, QString(), ardanis::UmdOptionen {}), 0);
+    ASSERT_EQ(ardanis::umdSchreiben(b, start, QString(), ardanis::UmdOptionen {}), 0);
+    for (const auto& [datei, n] : {std::pair(a, 3), std::pair(b, 4)}) {
+        const QByteArray warnung = QByteArray::number(n) + " records have no valid time";
+        // Reading, listing and tables do their job and say it.
+        for (const QStringList& arg : {QStringList {"info", datei}, QStringList {"csv", datei},
+                                       QStringList {"report", datei, ordner.filePath("t.pdf")}}) {
+            const Lauf l = starten(arg);
+            EXPECT_EQ(l.code, 0) << arg.join(' ').toStdString() << l.fehler.toStdString();
+            EXPECT_TRUE(l.fehler.contains(warnung)) << arg.join(' ').toStdString() << l.fehler.toStdString();
+        }
+        // Curves cannot place such points.
+        for (const QStringList& arg : {QStringList {"plot", datei, ordner.filePath("t.png")},
+                                       QStringList {"report", "--diagram", datei, ordner.filePath("d.pdf")}}) {
+            const Lauf l = starten(arg);
+            EXPECT_EQ(l.code, 1) << arg.join(' ').toStdString();
+            EXPECT_TRUE(l.fehler.contains(warnung)) << l.fehler.toStdString();
+        }
+    }
 }

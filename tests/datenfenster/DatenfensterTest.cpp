@@ -40,6 +40,8 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace ardanis;
 using namespace ardanis::test;
 
@@ -680,6 +682,17 @@ TEST_F(DatenfensterTest, NewAndCascadedWindowsStayInsideTheWorkspaceAtAUsableSiz
         EXPECT_GE(g.width(), std::min(480, bereich.width())) << i;
         EXPECT_GE(g.height(), std::min(320, bereich.height())) << i;
     }
+}
+
+TEST_F(DatenfensterTest, RecordsWithoutAValidTimeAreNamedWhenTheFileOpens)
+{
+    Datensatz d = viele(5);
+    d.pDaten_SZ_Startzeit = std::numeric_limits<double>::infinity();
+    DateiOeffnen(schreiben("unendlich.umd", d));
+    ASSERT_NE(fenster(1), nullptr);
+    ASSERT_FALSE(prompts.meldungen().isEmpty());
+    EXPECT_EQ(prompts.meldungen().last().text, "5 records have no valid time (the file is damaged); they are shown without a time.");
+    EXPECT_EQ(prompts.meldungen().last().symbol, Symbol::Warnung);
 }
 
 TEST_F(DatenfensterTest, TheTableAnswersKeysAndTheWheelAndASelectionStaysWithItsRecords)
