@@ -330,3 +330,66 @@ TEST(UmdWerkzeug, TimesThatAreNoTimesAreSaid)
         }
     }
 }
+
+namespace {
+// A hostile file: the good file with `bytes` written at `offset` of its
+// header or data (offsets of the format).
+struct Verfaelschung {
+    const char* name;
+    int offset;
+    QByteArray bytes;
+};
+template <typename T>
+QByteArray roh(T v)
+{
+    return QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
+}
+} // namespace
+
+TEST(UmdWerkzeug, HostileFilesEndInZeroOrOneAndNeverInASignal)
+{
+    QTemporaryDir ordner;
+    QFile gut(kGut);
+    ASSERT_TRUE(gut.open(QIODevice::ReadOnly));
+    const QByteArray vorlage = gut.readAll();
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const Verfaelschung faelle[] = {
+        {"timebase_negative", 46, roh<int32_t>(-400)},   {"timebase_huge", 46, roh<int32_t>(INT32_MAX)},
+        {"comment_before", 99, roh<int32_t>(-5)},        {"comment_huge", 99, roh<int32_t>(INT32_MAX)},
+        {"comment_length", 103, roh<int32_t>(-1)},       {"device_channels_0", 999, roh<int32_t>(0)},
+        {"device_channels_neg", 999, roh<int32_t>(-1)},  {"device_channels_31", 999, roh<int32_t>(31)},
+        {"decimals_neg", 1099 + 8, roh<int32_t>(-1)},    {"decimals_100", 1099 + 8, roh<int32_t>(100)},
+        {"range_nan", 1099 + 12, roh<double>(nan)},      {"range_inf", 1099 + 20, roh<double>(-inf)},
+        {"channels_0", 1999, roh<int16_t>(0)},           {"channels_neg", 1999, roh<int16_t>(-1)},
+        {"channels_max", 1999, roh<int16_t>(32767)},     {"records_neg", 2003, roh<int32_t>(-1)},
+        {"records_max", 2003, roh<int32_t>(INT32_MAX)},  {"not_cyclic", 2007, roh<int16_t>(0)},
+        {"cycle_0", 2011, roh<int32_t>(0)},              {"cycle_neg", 2011, roh<int32_t>(-1)},
+        {"cycle_max", 2011, roh<int32_t>(INT32_MAX)},    {"unit_code", 2099, roh<int32_t>(INT32_MIN)},
+        {"name_control", 2103, QByteArray("\r\n\t\x01\x7f\"", 6)},
+        {"start_nan", 3999, roh<double>(nan)},           {"start_inf", 3999, roh<double>(inf)},
+        {"start_year_1", 3999, roh<double>(-693594.0)},  {"start_huge", 3999, roh<double>(1e300)},
+        {"value_nan", 4007, roh<double>(nan)},           {"value_inf", 4015, roh<double>(-inf)},
+        {"value_huge", 4023, roh<double>(1e308)},        {"truncated", -1, {}},
+    };
+    for (const Verfaelschung& f : faelle) {
+        QByteArray inhalt = vorlage;
+        if (f.offset < 0)
+            inhalt.truncate(4007 + 20);
+        else
+            inhalt.replace(f.offset, f.bytes.size(), f.bytes);
+        const QString pfad = ordner.filePath(QString::fromLatin1(f.name) + ".umd");
+        QFile d(pfad);
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write(inhalt);
+        d.close();
+        const QString aus = ordner.filePath("aus");
+        for (const QStringList& arg : {QStringList {"info", pfad}, QStringList {"csv", pfad, aus + ".csv"},
+                                       QStringList {"export", pfad, aus + ".prn"}, QStringList {"plot", pfad, aus + ".png"},
+                                       QStringList {"report", pfad, aus + ".pdf"},
+                                       QStringList {"report", "--diagram", pfad, aus + "-d.pdf"}}) {
+            const Lauf l = starten(arg);
+            EXPECT_TRUE(l.code == 0 || l.code == 1) << f.name << ' ' << arg.first().toStdString() << " ended with "
+                                                    << l.code << ": " << l.fehler.toStdString();
+        }
+    }
+}
