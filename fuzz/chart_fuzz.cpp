@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n)
         std::memcpy(&y[i], daten + 9 + 16 * i, 8);
     }
     plot::Plot p;
-    auto x = std::make_shared<const std::vector<double>>(t);
+    auto x = plot::zeitenAus(t);
     p.gruppe(1).kurven.push_back(std::make_shared<const plot::Kurve>(x, y.data(), punkte));
     const plot::Kurve& k = *p.gruppe(1).kurven[0];
     p.gruppe(1).symbole[0].form = 1 + daten[0] % 16;
