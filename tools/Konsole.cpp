@@ -65,7 +65,8 @@ void spracheEinstellen(int16_t basis)
     QLocale::setDefault(QLocale(QLatin1String(kLocales[std::clamp(basis / 1000, 1, 4) - 1])));
 }
 
-std::vector<int> zeichenKanaele(const Datensatz& d, const QString& liste, const QString& datei, QString& fehler)
+std::vector<int> zeichenKanaele(const Datensatz& d, const QString& liste, const QString& datei, int32_t ungueltigeZeiten,
+                                QString& fehler)
 {
     std::vector<int> k;
     if (liste.isEmpty()) {
@@ -88,6 +89,10 @@ std::vector<int> zeichenKanaele(const Datensatz& d, const QString& liste, const 
     }
     if (d.Datensaetze < 1) {
         fehler = datei + QStringLiteral(": no records to draw");
+        return {};
+    }
+    if (ungueltigeZeiten > 0) {
+        fehler = datei + QStringLiteral(": ") + LadeText(865).arg(ungueltigeZeiten);
         return {};
     }
     return k;

@@ -29,9 +29,11 @@ void spracheEinstellen(int16_t basis);
 
 // The channels to draw, the same for pictures and diagram reports: every
 // channel of `d` without a list, else the listed ones ("1,3"); empty and a
-// message in `fehler` when a listed one is not in the file or the file has
-// no record or no channel to draw.
-std::vector<int> zeichenKanaele(const Datensatz& d, const QString& liste, const QString& datei, QString& fehler);
+// message in `fehler` when a listed one is not in the file, the file has
+// no record or no channel to draw, or records without a valid time (such
+// points cannot be placed).
+std::vector<int> zeichenKanaele(const Datensatz& d, const QString& liste, const QString& datei, int32_t ungueltigeZeiten,
+                                QString& fehler);
 
 // Channels `liste` (from 1) of `d` as curves of `chart`, special values
 // (100000000 and up) as gaps, all with one copy of the time stamps. Each array of `d` is let go

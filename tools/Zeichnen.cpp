@@ -87,12 +87,9 @@ int plotBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
         return fehler(leseFehlerText(dateien[0], r.fehler));
 
     QString grund;
-    const std::vector<int> liste = zeichenKanaele(d, kanaele, dateien[0], grund);
+    const std::vector<int> liste = zeichenKanaele(d, kanaele, dateien[0], r.ungueltigeZeiten, grund);
     if (liste.empty())
         return fehler(grund);
-    // Points without a time cannot be placed.
-    if (r.ungueltigeZeiten > 0)
-        return fehler(dateien[0] + QStringLiteral(": ") + LadeText(865).arg(r.ungueltigeZeiten));
 
     tavrochart::setPromptQuelle(&konsolenPrompts);
     tavrochart::Diagram chart;
