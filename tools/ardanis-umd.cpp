@@ -109,7 +109,7 @@ QString zeitText(double datum)
     return dateTimeAusDatum(datum).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-void info(const Datensatz& d, bool json)
+void info(const Datensatz& d, bool json, bool unterbrochen)
 {
     QTextStream aus(stdout);
     if (json) {
@@ -130,6 +130,7 @@ void info(const Datensatz& d, bool json)
                                        {QStringLiteral("unit"), k.Einheit}});
         o[QStringLiteral("channels")] = kanaele;
         o[QStringLiteral("comment")] = d.Kommentar;
+        o[QStringLiteral("interrupted")] = unterbrochen;
         aus << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
         return;
     }
@@ -142,6 +143,8 @@ void info(const Datensatz& d, bool json)
     else
         aus << ')';
     aus << '\n';
+    if (unterbrochen)
+        aus << "interrupted recording: " << d.Datensaetze << " whole records\n";
     aus << "start:    " << zeitText(d.pDaten_SZ_Startzeit) << '\n';
     aus << "stop:     " << zeitText(d.Stoppzeit) << '\n';
     aus << "channels: " << d.DatenKanalzahl() << '\n';
@@ -324,7 +327,7 @@ int befehlAusfuehren(int argc, char** argv)
     }
     zeitenWarnen(dateien[0], r.ungueltigeZeiten);
     if (istInfo) {
-        info(d, json);
+        info(d, json, r.unterbrocheneAufnahme);
         return 0;
     }
     if (istExport)

@@ -117,7 +117,7 @@ UmdLesen lesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
     const int32_t D = lese<int32_t>(kopf, 999);
     d.LoggerTypCode = lese<int32_t>(kopf, 1003);
     const int16_t K = lese<int16_t>(kopf, 1999);
-    const int32_t N = lese<int32_t>(kopf, 2003);
+    int32_t N = lese<int32_t>(kopf, 2003);
     d.Zyklisch = lese<int16_t>(kopf, 2007) != 0;
     d.pDaten_Zykluszeit = lese<int32_t>(kopf, 2011);
 
@@ -131,6 +131,17 @@ UmdLesen lesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
         return e;
     }
     const qint64 werteProSatz = d.Zyklisch ? K : K + 1;
+    // A recording that never ended: no comment follows its records and its
+    // header counts fewer of them than the file holds (the count is written
+    // when the recording ends). Its whole records are read, a cut last one
+    // is left out; it is an interrupted recording, not damage.
+    if (kommentarPosition == 0 && kommentarLaenge == 0 && werteProSatz > 0 && groesse > kKopf) {
+        const qint64 ganze = (groesse - kKopf) / (werteProSatz * 8);
+        if (ganze > N && ganze <= INT32_MAX) {
+            N = int32_t(ganze);
+            e.unterbrocheneAufnahme = true;
+        }
+    }
     const qint64 datenBytes = qint64(N) * werteProSatz * 8;
     if (N > 0 && (kopf.size() < kKopf || groesse - kKopf < datenBytes)) {
         e.fehler = fehler::EingabeHinterDateiende;

@@ -35,6 +35,9 @@ struct UmdLesen {
     // Records whose time is no valid time (NaN, infinite, or outside what
     // the format can mean): they are read, and shown without a time.
     int32_t ungueltigeZeiten = 0;
+    // A recording that never came to its end (its count is written last):
+    // read with every whole record the file holds.
+    bool unterbrocheneAufnahme = false;
 };
 
 struct UmdOptionen {

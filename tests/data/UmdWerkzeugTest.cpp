@@ -393,3 +393,37 @@ TEST(UmdWerkzeug, HostileFilesEndInZeroOrOneAndNeverInASignal)
         }
     }
 }
+
+TEST(UmdWerkzeug, ARecordingThatNeverEndedReadsWithItsWholeRecords)
+{
+    // The header a recording starts with (count 0, no comment), its start
+    // time, three whole records of two channels and a cut fourth.
+    QTemporaryDir ordner;
+    ardanis::Datensatz geraet = ardanis::test::zyklischeDaten({{21, "p"}, {21, "q"}}, 0, 10, [](int, int32_t) { return 0.0; });
+    QByteArray inhalt = ardanis::umdAufnahmeKopf(geraet, ardanis::UmdOptionen {});
+    const double start = 46000.25;
+    inhalt.replace(int(ardanis::kOffsetStartzeit), 8, roh(start));
+    for (int i = 0; i < 3; ++i)
+        inhalt += roh(1000.0 + i) + roh(2000.0 + i);
+    inhalt += roh(1003.0).left(5);
+    const QString pfad = ordner.filePath("laufend.umd");
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(inhalt);
+    f.close();
+
+    ardanis::Datensatz d;
+    const ardanis::UmdLesen r = ardanis::umdLesen(pfad, d, ardanis::UmdOptionen {});
+    ASSERT_EQ(r.ergebnis, ardanis::UmdLesen::Ergebnis::Gelesen);
+    EXPECT_TRUE(r.unterbrocheneAufnahme);
+    ASSERT_EQ(d.Datensaetze, 3);
+    EXPECT_EQ(d.Werte[1][2], 2002.0);
+    EXPECT_NEAR((d.Zeit[2] - start) * 86400, 0.02, 1e-6);
+
+    const Lauf l = starten({"info", pfad});
+    EXPECT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_TRUE(l.aus.contains("interrupted recording: 3 whole records")) << l.aus.toStdString();
+    // A finished file is not one, even with an empty comment.
+    ASSERT_EQ(ardanis::umdSchreiben(ordner.filePath("fertig.umd"), d, QString(), ardanis::UmdOptionen {}), 0);
+    EXPECT_FALSE(ardanis::umdLesen(ordner.filePath("fertig.umd"), d, ardanis::UmdOptionen {}).unterbrocheneAufnahme);
+}
