@@ -45,16 +45,12 @@ QString datumText(double t, const QLocale& l)
 
 QString zeitText(double t, const QLocale& l)
 {
-    return l.toString(sekundeVon(t), langeZeitFormat(l));
+    return ZeitTexte(l).zeit(t, false);
 }
 
 QString tabellenZeitText(double t, int32_t timebase, const QLocale& l)
 {
-    if (!gueltigesDatum(t))
-        return QString(); // no date, no time
-    if (timebase <= 0)
-        return zeitText(t, l);
-    return mitMillisekunden(zeitText(t, l), t);
+    return ZeitTexte(l).zeit(t, timebase > 0);
 }
 
 ZeitTexte::ZeitTexte(const QLocale& l) : locale_(l), datumFormat_(kurzesDatumFormat(l)), zeitFormat_(langeZeitFormat(l))
@@ -75,7 +71,7 @@ QString ZeitTexte::datum(double t)
 QString ZeitTexte::zeit(double t, bool mitMs) const
 {
     if (!gueltigesDatum(t))
-        return QString();
+        return QString(); // no date, no time
     const QString z = locale_.toString(sekundeVon(t), zeitFormat_);
     return mitMs ? mitMillisekunden(z, t) : z;
 }
@@ -93,11 +89,9 @@ QString wertText(double v, const QString& format, const QLocale& l)
     // Not a number (from a damaged file): no value to show.
     if (!std::isfinite(v))
         return QString();
-    const qsizetype punkt = format.indexOf(u'.');
-    const int stellen = punkt < 0 ? 0 : int(format.size() - punkt - 1);
     QLocale ohneGruppen = l;
     ohneGruppen.setNumberOptions(QLocale::OmitGroupSeparator);
-    return ohneGruppen.toString(v, 'f', stellen);
+    return ohneGruppen.toString(v, 'f', nachkommastellen(format));
 }
 
 QString kopierText(const Datensatz& d, const QStringList& kopf0, const QStringList& kopf1, int32_t von, int32_t bis,
