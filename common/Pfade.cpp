@@ -1,6 +1,9 @@
 #include "Pfade.h"
 
+#include <QFile>
 #include <QList>
+
+#include <sys/stat.h>
 
 namespace ardanis {
 
@@ -27,6 +30,12 @@ QString OrdnerVon(const QString& pfad)
 {
     const qsizetype i = pfad.lastIndexOf(u'/');
     return i < 0 ? QString() : pfad.left(i);
+}
+
+bool regulaereDatei(const QString& pfad)
+{
+    struct stat s {};
+    return ::stat(QFile::encodeName(pfad).constData(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
 } // namespace ardanis

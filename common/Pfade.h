@@ -11,4 +11,8 @@ QString PfadKuerzen(const QString& pfad, int limit);
 // The path up to its last '/', without it; "" when there is none.
 QString OrdnerVon(const QString& pfad);
 
+// An existing regular file (links followed): what readers open. A FIFO or a
+// device would block or never end.
+bool regulaereDatei(const QString& pfad);
+
 } // namespace ardanis

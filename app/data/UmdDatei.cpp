@@ -3,9 +3,9 @@
 #include "Ausgabedatei.h"
 #include "Datum.h"
 #include "LaufzeitFehler.h"
+#include "Pfade.h"
 
 #include <new>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +82,7 @@ UmdLesen lesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
         return e;
     }
     // Only a regular file: a FIFO or a device would block or never end.
-    if (struct stat s {}; ::stat(QFile::encodeName(pfad).constData(), &s) != 0 || !S_ISREG(s.st_mode)) {
+    if (!regulaereDatei(pfad)) {
         e.fehler = fehler::PfadZugriffsFehler;
         return e;
     }

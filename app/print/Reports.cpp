@@ -8,7 +8,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -19,7 +18,6 @@
 #include <QPainter>
 
 #include <array>
-#include <sys/stat.h>
 #include <cmath>
 
 namespace ardanis {
@@ -81,12 +79,6 @@ private:
     double pxMm_ = 1;
     double breite_ = 0, hoehe_ = 0;
 };
-
-bool regulaereDatei(const QString& pfad)
-{
-    struct stat s {};
-    return ::stat(QFile::encodeName(pfad).constData(), &s) == 0 && S_ISREG(s.st_mode);
-}
 
 QImage bildLaden(bool an, const QString& pfad)
 {
@@ -189,10 +181,12 @@ public:
         }
         return w;
     }
-    // Adds a text at x (device pixels) to the row; false: draw it as text.
-    bool anhaengen(const QString& t, double x)
+    // Adds a text to the row, beginning at x or (rechts) ending there, in
+    // device pixels; false: draw it as text.
+    bool anhaengen(const QString& t, double x, bool rechts)
     {
         const qsizetype anfang = indizes_.size();
+        double vorschub = 0;
         for (QChar c : t) {
             const Glyph* g = glyph(c);
             if (!g) {
@@ -201,9 +195,12 @@ public:
                 return false;
             }
             indizes_.append(g->index);
-            positionen_.append(QPointF(x, 0));
-            x += g->vorschub;
+            positionen_.append(QPointF(x + vorschub, 0));
+            vorschub += g->vorschub;
         }
+        if (rechts)
+            for (qsizetype i = anfang; i < positionen_.size(); ++i)
+                positionen_[i].rx() -= vorschub;
         return true;
     }
     // Draws the row's glyphs on the baseline y and starts a new row.
@@ -375,8 +372,13 @@ bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQu
             const double oben = r.headerEndeY + (zeileNr - 1) * zeilenHoehe;
             // One run of glyphs a row; a cell the run cannot take is drawn as text.
             for (int c = 0; c < z.size(); ++c) {
-                const double x = c < 2 ? links[std::size_t(c)] + 2 : rechtsKante(c) - schrift.breite(z[c]) / s.pxMm();
-                if (!schrift.anhaengen(z[c], x * s.pxMm()))
+                const bool rechts = c >= 2; // values end at their column's right edge
+                const double x = rechts ? rechtsKante(c) : links[std::size_t(c)] + 2;
+                if (schrift.anhaengen(z[c], x * s.pxMm(), rechts))
+                    continue;
+                if (rechts)
+                    s.textRechts(x, oben + 0.5, z[c]);
+                else
                     s.text(x, oben + 0.5, z[c]);
             }
             schrift.zeichnen(p, (oben + 0.5) * s.pxMm() + ascent);
