@@ -17,11 +17,20 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tavrochart {
 
 namespace {
+// From which value on a source's value is a gap: a data set's markers and
+// error codes (the one rule for special values); other sources mark gaps
+// with the hole value (anything above 1e307).
+double lochAb(int16_t formart)
+{
+    return formart == 0 ? ardanis::kSonderwertAb : std::nextafter(1e307, HUGE_VAL);
+}
+
 constexpr int kVersionMajor = 1;
 constexpr int kVersionMinor = 1;
 constexpr int kVersionRevision = 1;
@@ -447,9 +456,7 @@ bool Diagram::kurveHinzufuegen(const QString& caption, int16_t formart, int16_t 
             for (const auto& k : gr.kurven)
                 if (k->zeiten() == x)
                     gleich = k.get();
-        // A data set's markers are gaps, taken straight from its values.
-        kurve = std::make_shared<const plot::Kurve>(std::move(x), y.data(), std::size_t(n), gleich,
-                                                    formart == 0 ? ardanis::kSonderwertAb : plot::kLoch);
+        kurve = std::make_shared<const plot::Kurve>(std::move(x), y.data(), std::size_t(n), gleich, lochAb(formart));
     } catch (const std::bad_alloc&) {
         QApplication::restoreOverrideCursor();
         setIsBatched(batch);
@@ -496,8 +503,6 @@ bool Diagram::SeriesUpdate(int16_t formart, int16_t modul, int16_t index, int32_
     if (n < 0 || X.size() < std::size_t(n) || index < 1 || std::size_t(index) > Y.size()
         || Y[std::size_t(index - 1)].size() < std::size_t(n))
         return false;
-    // Data-set sources: special values become gaps; others: the hole value.
-    const auto loch = [formart](double w) { return formart == 0 ? ardanis::istSonderwert(w) : w > 1e307; };
     const auto werte = Y[std::size_t(index - 1)];
     bool getroffen = false;
     plot::Zeiten zeiten;
@@ -507,13 +512,10 @@ bool Diagram::SeriesUpdate(int16_t formart, int16_t modul, int16_t index, int32_
             const CurveRecord& r = kurven_[gi(g)][s];
             if (r.QuellModul != modul || r.QuellKanal != index || r.QuellFormart != formart)
                 continue;
-            std::vector<double> neu(static_cast<std::size_t>(n));
-            for (std::size_t i = 0; i < neu.size(); ++i)
-                neu[i] = loch(werte[i]) ? plot::kLoch : werte[i];
             if (!zeiten)
                 zeiten = plot::zeitenAus(std::vector<double>(X.begin(), X.begin() + n));
             setIsBatched(true);
-            gruppe.kurven[s] = std::make_shared<const plot::Kurve>(zeiten, neu.data(), neu.size());
+            gruppe.kurven[s] = std::make_shared<const plot::Kurve>(zeiten, werte.data(), std::size_t(n), nullptr, lochAb(formart));
             setIsBatched(false);
             getroffen = true;
         }

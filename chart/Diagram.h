@@ -156,9 +156,9 @@ public:
     void bildZeichnen(QPainter& p, const QRectF& ziel);
     QImage bild(QSize groesse);
     // Writes the chart to a PNG, SVG or PDF file (by the extension) at the
-    // given size (empty: the size shown). False when it could not be written.
-    // PNG, SVG or PDF by the extension; refused onto one of `eingaben`;
-    // complete or not written (the old file stays), `fehler` says why.
+    // given size (empty: the size shown); refused onto one of `eingaben`.
+    // False when it could not be written whole (the old file stays), and
+    // `fehler` says why.
     bool bildSchreiben(const QString& pfad, QSize groesse = {}, const QStringList& eingaben = {},
                        ardanis::AusgabeFehler* fehler = nullptr);
     const plot::Plot& plot() const { return plot_; }

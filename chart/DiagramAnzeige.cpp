@@ -611,8 +611,7 @@ QImage Diagram::bild(QSize groesse)
     QImage img(groesse, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    const OhneCursor ohne(plot_);
-    plot_.draw(&p, QRectF(QPointF(0, 0), QSizeF(groesse)));
+    bildZeichnen(p, QRectF(QPointF(0, 0), QSizeF(groesse)));
     return img;
 }
 
@@ -655,11 +654,10 @@ bool Diagram::PrintToDestination(QPainter& ziel, double X0, double Y0, double x1
     // One scale for both directions, so that text, symbols and lines keep
     // their proportions; the plot is laid out for the rectangle's shape.
     const double f = rechteck.width() / quelle.width();
-    const OhneCursor ohne(plot_);
     ziel.save();
     ziel.translate(rechteck.topLeft());
     ziel.scale(f, f);
-    plot_.draw(&ziel, QRectF(0, 0, quelle.width(), rechteck.height() / f));
+    bildZeichnen(ziel, QRectF(0, 0, quelle.width(), rechteck.height() / f));
     ziel.restore();
     return false;
 }

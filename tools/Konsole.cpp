@@ -120,9 +120,7 @@ void kanaeleZeigen(tavrochart::Diagram& chart, Datensatz& d, const std::vector<i
             Werteliste().swap(y);
             continue;
         }
-        for (std::size_t i = 0; i < std::size_t(d.Datensaetze); ++i)
-            if (istSonderwert(y[i]))
-                y[i] = 1e308;
+        // Markers and error codes become gaps as the chart takes the values.
         chart.SeriesAdd(quelle, 0, 1, int16_t(k), d.Datensaetze, zeiten, std::span<const double>(y.data(), std::size_t(d.Datensaetze)),
                         kanal.Einheit, kanal.Messart, false, 0, 0, int16_t(nachkommastellen(kanal.Format)));
         Werteliste().swap(y);
