@@ -113,20 +113,7 @@ TEST(PlotWerkzeug, DrawsPngSvgAndPdf)
 TEST(PlotWerkzeug, APascalChannelIsDrawn)
 {
     // 101325 Pa and up: a measurement, not a device marker.
-    Datensatz d;
-    d.FileTimebase = 3;
-    d.geraeteKanaele.push_back({20, 40, 0, 0.0, 200000.0, {}, {}});
-    d.datenKanaele.push_back({20, {}, QStringLiteral("1: p"), {}});
-    d.Zyklisch = true;
-    d.pDaten_Zykluszeit = 1000;
-    d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
-    d.Datensaetze = 600;
-    d.Zeit.resize(600);
-    d.Werte.assign(1, Werteliste(600));
-    for (int32_t i = 0; i < 600; ++i) {
-        d.Zeit[std::size_t(i)] = d.pDaten_SZ_Startzeit + i / 86400.0;
-        d.Werte[0][std::size_t(i)] = 101325 + i;
-    }
+    const Datensatz d = test::zyklischeDaten({{20, "1: p"}}, 600, 1000, [](int, int32_t i) { return 101325.0 + i; });
     const QString pfad = test::testOrdner() + "/pascal.umd";
     ASSERT_EQ(umdSchreiben(pfad, d, QString(), UmdOptionen {}), 0);
     const QString aus = test::testOrdner() + "/pascal.png";

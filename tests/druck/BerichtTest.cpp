@@ -136,23 +136,9 @@ TEST(Bericht, APascalFileIsPrintedWithItsNumbers)
 {
     // Two channels in Pa: every reading lies far above a few thousand and is
     // a measurement all the same; only 100000000 and up is a device marker.
-    Datensatz d;
-    d.FileTimebase = 3;
-    for (int c = 0; c < 2; ++c) {
-        d.geraeteKanaele.push_back({20, 40, 0, 0.0, 200000.0, {}, {}});
-        d.datenKanaele.push_back({20, {}, QStringLiteral("%1: p").arg(c + 1), QStringLiteral("0")});
-    }
-    d.Zyklisch = true;
-    d.pDaten_Zykluszeit = 1000;
-    d.pDaten_SZ_Startzeit = datumAusDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
-    d.Datensaetze = 60;
-    d.Zeit.resize(60);
-    d.Werte.assign(2, Werteliste(60));
-    for (int32_t i = 0; i < 60; ++i) {
-        d.Zeit[std::size_t(i)] = d.pDaten_SZ_Startzeit + i / 86400.0;
-        d.Werte[0][std::size_t(i)] = 101325 + 10 * i;
-        d.Werte[1][std::size_t(i)] = i == 5 ? 100000013.0 : 15000 + i;
-    }
+    const Datensatz d = test::zyklischeDaten({{20, "1: p"}, {20, "2: p"}}, 60, 1000, [](int c, int32_t i) {
+        return c == 0 ? 101325.0 + 10 * i : i == 5 ? 100000013.0 : 15000.0 + i;
+    });
     const QString o = test::testOrdner();
     ASSERT_EQ(umdSchreiben(o + "/pascal.umd", d, QString(), UmdOptionen {}), 0);
     const QString pdf = o + "/pascal.pdf";
