@@ -16,6 +16,8 @@ constexpr double kHoechstens = 10.0;
 constexpr std::size_t kHoechstGehalten = 1u << 21;
 // Cycles filled at one place at most (the recording's maximum).
 constexpr double kHoechstZyklen = 10000000.0;
+// How much the host's reading may scatter the arrival of records.
+constexpr double kZittern = 0.004;
 
 constexpr Zyklusfolge::Satz kLeer {link::kFueller, link::kFueller, link::kFueller, link::kFueller};
 
@@ -121,6 +123,11 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
     double minLive = std::numeric_limits<double>::infinity();
     double minAlle = minLive;
     std::size_t live = 0, saetze = 0;
+    // The records after the backlog that came with this disturbance, later
+    // backlogs included: none arrived before it was sent.
+    double minDanach = std::numeric_limits<double>::infinity();
+    double danachAb = 0, danachBis = 0;
+    std::size_t danach = 0;
     bool puenktlich = false;
     // A suspicion without a trace fills only a step of two cycles or more:
     // one record below that clears it.
@@ -129,6 +136,12 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
         const double d = offen_[i].ankunft - double(basis + int64_t(i - 1)) * c_ - ref;
         minAlle = std::min(minAlle, d);
         ++saetze;
+        if (danach > 0 || !offen_[i].stoss) {
+            if (danach++ == 0)
+                danachAb = offen_[i].ankunft;
+            danachBis = offen_[i].ankunft;
+            minDanach = std::min(minDanach, d);
+        }
         if (offen_[i].stoss) {
             // What came before a backlog tells nothing of the phase after it.
             live = 0;
@@ -159,7 +172,25 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
     // part and what time tells goes to the later one.
     const bool gedraengt = weiteres && live < 3;
     const bool zeitUm = neueste - e.ankunft > kHoechstens || offen_.size() > kHoechstGehalten;
-    const bool genug = erzwingen || weiteres || live >= genugLive_ || zeitUm;
+    // Enough records came in real time, and the last of them at the pace of
+    // the cycle: records sent late (an adapter that fell behind catches up
+    // at the line's rate, faster than its cycle) are late only for a while,
+    // a step after lost cycles stays.
+    bool gelebt = false;
+    if (live >= genugLive_) {
+        // The lowest delay in the older and in the newer half of the last
+        // records: the same after a step, falling while a sender catches up.
+        double minAlt = std::numeric_limits<double>::infinity();
+        double minNeu = minAlt;
+        const std::size_t haelfte = genugLive_ / 2;
+        for (std::size_t i = ende - genugLive_; i < ende; ++i) {
+            const double d = offen_[i].ankunft - double(basis + int64_t(i - 1)) * c_;
+            double& m = i < ende - haelfte ? minAlt : minNeu;
+            m = std::min(m, d);
+        }
+        gelebt = std::abs(minAlt - minNeu) < std::max(1.5 * c_, kZittern);
+    }
+    const bool genug = erzwingen || weiteres || gelebt || zeitUm;
     if (!genug)
         return false;
 
@@ -180,7 +211,15 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
         // A few late records (at the end, or before the next disturbance)
         // are no proof; with long cycles (the held time ran out first) a
         // record that came in time is.
-        zyklen = mehr >= 2 && (live >= genugLive_ || (zeitUm && live >= 1)) ? int64_t(mehr) : 0;
+        zyklen = mehr >= 2 && (gelebt || (zeitUm && live >= 1)) ? int64_t(mehr) : 0;
+        if (zyklen == 0 && !gedraengt && (erzwingen || weiteres) && danach >= genugLive_
+            && danachBis - danachAb >= 0.75 * double(genugLive_ - 1) * c_) {
+            // Backlogs came again and again (a host that reads late), but
+            // the records that followed kept coming over a stretch of time:
+            // their lowest delay is the step.
+            const double m = std::nearbyint(std::min(minDanach, kHoechstZyklen * c_) / c_);
+            zyklen = m >= 2 ? int64_t(m) : 0;
+        }
         {
             std::size_t letzterStoss = 0;
             for (std::size_t i = 1; i < ende; ++i) {

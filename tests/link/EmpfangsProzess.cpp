@@ -61,7 +61,10 @@ int main(int argc, char** argv)
     int64_t gefuellt = 0;
     for (const Luecke& l : e.luecken)
         gefuellt += l.zyklen;
-    std::printf("ende %d datensaetze %d luecken %zu gefuellt %lld\n", int(e.ende), e.stand.datensaetze, e.luecken.size(),
+    std::printf("ende %d datensaetze %d luecken %zu gefuellt %lld", int(e.ende), e.stand.datensaetze, e.luecken.size(),
                 (long long)gefuellt);
+    for (const Luecke& l : e.luecken)
+        std::printf(" %lld+%lld", (long long)l.ab, (long long)l.zyklen);
+    std::printf("\n");
     return e.ende == AufnahmeEmpfaenger::Ende::Fertig ? 0 : 1;
 }

@@ -32,6 +32,9 @@ struct Leitung {
     std::vector<std::pair<long, long>> verlorenAb; // (first, count)
     std::vector<long> beschaedigt;
     std::vector<long> rauschenVor; // noise given up before this frame, nothing lost
+    // The sender falls behind (from, seconds): what falls due meanwhile goes
+    // out afterwards at the line's rate, faster than the cycle.
+    std::vector<std::pair<double, double>> nachhinken;
     bool spurBeiVerlust = false;   // a loss breaks a frame: the library reports it
 };
 
@@ -49,7 +52,21 @@ Ergebnis durchspielen(const Leitung& l, unsigned saat = 1)
     std::uniform_real_distribution<double> spaet(0, l.zittern);
     Zyklusfolge z(l.zyklus);
     const double faktor = 1.0 / (1.0 + l.ppm * 1e-6);
-    const auto gesendet = [&](long i) { return 5.0 + double(i) * l.zyklus * faktor; };
+    std::vector<double> sendezeit(std::size_t(l.anzahl));
+    {
+        const double leitung = double(l.rahmenBytes) * 10 / 230400;
+        double frei = 0;
+        for (long i = 0; i < l.anzahl; ++i) {
+            double t = 5.0 + double(i) * l.zyklus * faktor;
+            for (auto [von, dauer] : l.nachhinken)
+                if (t >= von && t < von + dauer)
+                    t = von + dauer;
+            t = std::max(t, frei);
+            frei = t + leitung;
+            sendezeit[std::size_t(i)] = t;
+        }
+    }
+    const auto gesendet = [&](long i) { return sendezeit[std::size_t(i)]; };
     const auto verloren = [&](long i) {
         for (auto [ab, n] : l.verlorenAb)
             if (i >= ab && i < ab + n)
@@ -207,4 +224,38 @@ TEST(Zyklusfolge, LongCyclesDecideAtTheFirstRecordAfterALoss)
     EXPECT_EQ(e.falscheZeit, 0);
     EXPECT_EQ(e.gefuellt, 4);
     EXPECT_EQ(e.luecken, 2u);
+}
+
+TEST(Zyklusfolge, ASenderThatFellBehindCatchesUpWithoutFillers)
+{
+    // Records sent up to 300 ms late and then at the line's rate look like a
+    // loss for a while; with and without a stalled reader in between.
+    for (bool stalls : {false, true}) {
+        Leitung l;
+        l.anzahl = 20000;
+        l.zittern = 0.002;
+        l.nachhinken = {{7.0, 0.3}, {9.0, 0.15}, {12.1, 0.25}, {16.0, 0.2}, {20.0, 0.3}};
+        if (stalls)
+            l.stalls = {{10.0, 1.5}, {18.0, 0.8}};
+        const Ergebnis e = durchspielen(l);
+        EXPECT_EQ(e.falscheZeit, 0) << stalls;
+        EXPECT_NEAR(double(e.gefuellt), double(e.wirklichFehlend), 2.0 * double(e.luecken) + 2) << stalls;
+        EXPECT_EQ(e.wirklichFehlend > 0, stalls);
+    }
+}
+
+TEST(Zyklusfolge, ALossNearTheEndIsFilledThoughTheReaderFellBehindAgainAndAgain)
+{
+    // After a stall that lost cycles the reader keeps falling behind by
+    // 180 ms (each time a backlog, none lost) until the end: the records
+    // between still came over a stretch of time and show the step.
+    Leitung l;
+    l.anzahl = 12000;
+    l.stalls = {{14.5, 0.8}};
+    for (double t = 15.45; t < 17.0; t += 0.33)
+        l.stalls.emplace_back(t, 0.18);
+    const Ergebnis e = durchspielen(l);
+    EXPECT_GT(e.wirklichFehlend, 100);
+    EXPECT_EQ(e.falscheZeit, 0);
+    EXPECT_NEAR(double(e.gefuellt), double(e.wirklichFehlend), 2.0);
 }
