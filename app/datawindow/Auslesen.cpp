@@ -145,6 +145,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
     auftrag.ausgabeSignal = zustand_.TAVRO_AusgabeSignal;
     auftrag.stoppBedingung = zustand_.TAVRO_StoppBedingung;
     auftrag.datei = tempDatei_ ? tempDatei_->handle() : -1;
+    auftrag.sichern = std::chrono::milliseconds(AufnahmeSichernMs);
     empfaenger_ = std::make_unique<AufnahmeEmpfaenger>();
     {
         QEventLoop schleife;

@@ -151,6 +151,24 @@ bool AufnahmeEmpfaenger::blockSchreiben()
     return ok;
 }
 
+bool AufnahmeEmpfaenger::sichern(int32_t anzahl)
+{
+    // The records first, then the count that announces them: at every moment
+    // the header counts no record the disk does not hold, and a reader takes
+    // whole records beyond the count as an interrupted recording.
+    if (!blockSchreiben())
+        return false;
+    if (::fdatasync(a_.datei) != 0 && errno != EINVAL && errno != EROFS) {
+        e_.fehlerNummer = errno == ENOSPC || errno == EDQUOT ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
+        return false;
+    }
+    const int32_t n = anzahl;
+    if (!schreiben(&n, sizeof n, kOffsetDatensaetze))
+        return false;
+    ::fdatasync(a_.datei);
+    return true;
+}
+
 void AufnahmeEmpfaenger::empfangen()
 {
     const bool schnell = a_.zykluszeitMs <= 4;
@@ -215,6 +233,7 @@ void AufnahmeEmpfaenger::empfangen()
     const auto anzahlSchreiben = [&] {
         const int32_t n = stand().datensaetze;
         schreiben(&n, sizeof n, kOffsetDatensaetze);
+        ::fdatasync(a_.datei);
     };
     if (r != le::Ok) {
         e_.ende = r == le::Sonderwert ? Ende::EndeVorStartzeit : Ende::KeineStartzeit;
@@ -241,6 +260,7 @@ void AufnahmeEmpfaenger::empfangen()
     blockOffset_ = kOffsetDaten;
     block_.reserve(kBlock + kSatzBytes);
     auto letzterBlock = Uhr::now();
+    auto letzteSicherung = letzterBlock;
     int32_t anzahl = 0;
     Zyklusfolge folge(a_.zykluszeitMs / 1000.0);
     // One record into the block; false when the file took no more.
@@ -262,7 +282,12 @@ void AufnahmeEmpfaenger::empfangen()
         const auto jetzt = Uhr::now();
         if (block_.size() >= kBlock || jetzt - letzterBlock > kBlockSpaetestens) {
             letzterBlock = jetzt;
-            return blockSchreiben();
+            if (!blockSchreiben())
+                return false;
+        }
+        if (a_.sichern.count() > 0 && jetzt - letzteSicherung >= a_.sichern) {
+            letzteSicherung = jetzt;
+            return sichern(anzahl);
         }
         return true;
     };

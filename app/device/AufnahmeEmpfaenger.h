@@ -53,6 +53,9 @@ public:
         int16_t ausgabeSignal = 0;   // fast mode: the channel (0..3) of the one value
         int16_t stoppBedingung = 0;  // 1: the stop time counts from the start
         int datei = -1;              // temporary data file (header written), not owned
+        // At least this often the records written so far reach the disk and
+        // the header counts them; 0: only at the end.
+        std::chrono::milliseconds sichern {1000};
     };
 
     enum class Ende {
@@ -108,6 +111,8 @@ private:
     void stoppSenden();
     bool schreiben(const void* daten, std::size_t n, long long offset);
     bool blockSchreiben();
+    // Writes the block, syncs, writes the count and syncs again.
+    bool sichern(int32_t anzahl);
     void zeitMessen();
 
     Auftrag a_;

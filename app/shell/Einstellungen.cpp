@@ -6,6 +6,9 @@
 #include "Prompts.h"
 #include "Sprache.h"
 #include "TempDatei.h"
+
+#include <algorithm>
+#include <cmath>
 #include "Zahlen.h"
 
 #include <QFile>
@@ -116,6 +119,9 @@ void EinstellungenLesen(const StartDialoge& dialoge)
     // file it would be left behind empty, so it goes again.
     if (!vorgabe.isEmpty() && TempDateiPfad != vorgabe)
         QFile::remove(vorgabe);
+    // Seconds between two syncs of a running recording, 0.1 to 60.
+    const double sichern = zahlSingle(lies(kTemp, QStringLiteral("Sync Interval"), QStringLiteral("1")));
+    AufnahmeSichernMs = std::isfinite(sichern) && sichern > 0 ? int32_t(std::lround(std::clamp(sichern, 0.1, 60.0) * 1000)) : 1000;
 }
 
 void FensterLesen(FensterZustand& z)
@@ -171,6 +177,7 @@ int16_t ZusatzVerzoegerungLesen(int16_t port)
 void TempPfadSpeichern()
 {
     schreibe(kTemp, QStringLiteral("TempPath"), TempDateiPfad);
+    schreibe(kTemp, QStringLiteral("Sync Interval"), QString::number(AufnahmeSichernMs / 1000.0));
 }
 
 void ExportOptionenLesen()

@@ -54,6 +54,8 @@ inline QString Datumstrenner = QStringLiteral(".");
 
 // Full path of the temporary data file of recordings.
 inline QString TempDateiPfad;
+// How often a running recording brings its file up to date on the disk (ms).
+inline int32_t AufnahmeSichernMs = 1000;
 
 // Additional delay of the current port as last read from the settings.
 inline int16_t ZusatzVerzoegerung = 0;
