@@ -7,8 +7,10 @@
 #include "Muster.h"
 #include "UmdDatei.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <csignal>
+#include <random>
 #include <thread>
 
 using namespace ardanis;
@@ -70,4 +72,50 @@ TEST_F(AngehaltenTest, AFastRecordingGoesOnAfterTheReceiverWasFrozen)
 TEST_F(AngehaltenTest, ASlowRecordingGoesOnAfterTheReceiverWasFrozen)
 {
     aufnehmen(10, 15, {{2.0, 3.0}, {8.5, 2.0}});
+}
+
+// The receiver's process killed (SIGKILL) at random moments of a 1 ms
+// recording: its file reads back as an interrupted recording holding the
+// pattern's first records, each at its index, at least every record sent up
+// to a second before the kill. ARDANIS_KILLS sets how many kills (5).
+TEST_F(AngehaltenTest, AKilledReceiverLeavesAReadableFileWithAllButTheLastSecond)
+{
+    const int kills = qEnvironmentVariableIntValue("ARDANIS_KILLS") > 0 ? qEnvironmentVariableIntValue("ARDANIS_KILLS") : 5;
+    std::mt19937 zufall(2026);
+    const QString pfad = QString::fromLocal8Bit(qgetenv("TMPDIR")) + "/getoetet.tmp";
+    for (int k = 0; k < kills; ++k) {
+        sim.beenden();
+        sim::Simulator::Optionen o;
+        o.testmuster = true;
+        simulatorStarten(o);
+        const long basis = sim.gesendeteDatensaetze(); // the simulator counts on over restarts
+        QProcess p;
+        p.start(QCoreApplication::applicationDirPath() + "/empfangs_prozess",
+                {QString::number(kPort), QStringLiteral("1"), QStringLiteral("60"), pfad});
+        ASSERT_TRUE(p.waitForStarted());
+        // Until the first records are in the file.
+        const auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (QFileInfo(pfad).size() < kOffsetDaten + 32 * 10 && std::chrono::steady_clock::now() < bis)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto warten = std::chrono::milliseconds(1000 + zufall() % 3000);
+        std::this_thread::sleep_for(warten - std::chrono::seconds(1));
+        const long vorher = sim.gesendeteDatensaetze() - basis;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ::kill(pid_t(p.processId()), SIGKILL);
+        ASSERT_TRUE(p.waitForFinished(5000));
+        ASSERT_EQ(p.exitStatus(), QProcess::CrashExit);
+
+        Datensatz d;
+        const UmdLesen l = umdLesen(pfad, d, UmdOptionen {});
+        ASSERT_EQ(l.ergebnis, UmdLesen::Ergebnis::Gelesen) << k;
+        EXPECT_TRUE(l.unterbrocheneAufnahme) << k;
+        EXPECT_GE(d.Datensaetze, vorher) << k << " after " << warten.count() << " ms";
+        long falsch = 0;
+        for (long q = 0; q < d.Datensaetze; ++q)
+            falsch += d.Werte[0][std::size_t(q)] != musterWert(q, 0);
+        EXPECT_EQ(falsch, 0) << k;
+        if (qEnvironmentVariableIsSet("ARDANIS_TEST_DEBUG"))
+            std::fprintf(stderr, "kill %d after %lld ms: %d records, %ld sent a second before\n", k, (long long)warten.count(),
+                         d.Datensaetze, vorher);
+    }
 }
