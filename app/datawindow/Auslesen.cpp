@@ -5,6 +5,7 @@
 #include "frm_TAVRO.h"
 
 #include "AufnahmeEmpfaenger.h"
+#include "Aufnahmedatei.h"
 #include "Datum.h"
 #include "Global.h"
 #include "KOMNET_Deklarationen.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -32,6 +34,13 @@ bool frm_TAVRO::DateiSpeichernTAVRO()
 {
     tempPfad_ = TempDateiPfad;
     tempDatei_.reset();
+    if (QFileInfo::exists(tempPfad_)
+        && (aufnahmeGesperrt(tempPfad_)
+            || (!aufnahmeVerwaist(tempPfad_) && aufnahmeBesitzer(tempPfad_) != QCoreApplication::applicationPid()))) {
+        // Another process records into this file, or holds its data unsaved.
+        meldungZeigen(fehlerMeldung(fehler::PfadZugriffsFehler), LadeText(6), Symbol::Fehler, this);
+        return false;
+    }
     QFile::remove(tempPfad_);
     auto datei = std::make_unique<QFile>(tempPfad_);
     daten_.FileTimebase = 3;
@@ -49,6 +58,11 @@ bool frm_TAVRO::DateiSpeichernTAVRO()
         datei.reset();
         QFile::remove(tempPfad_);
         meldungZeigen(fehlerMeldung(n), LadeText(6), Symbol::Fehler, this);
+        return false;
+    }
+    if (!aufnahmeBelegen(datei->handle(), tempPfad_)) {
+        datei.reset();
+        meldungZeigen(fehlerMeldung(fehler::PfadZugriffsFehler), LadeText(6), Symbol::Fehler, this);
         return false;
     }
     tempDatei_ = std::move(datei);

@@ -1,4 +1,6 @@
 #include "frm_TAVRO.h"
+
+#include "Aufnahmedatei.h"
 #include "Sonderwert.h"
 #include "frm_Print.h"
 #include "KindMenues.h"
@@ -870,8 +872,10 @@ bool frm_TAVRO::schliessen()
         m.knoepfe = Knoepfe::JaNein;
         const Antwort a = prompts().meldung(m, this);
         const auto tempLoeschen = [this] {
-            if (!tempPfad_.isEmpty() && QFile::exists(tempPfad_))
+            if (!tempPfad_.isEmpty() && QFile::exists(tempPfad_)) {
                 QFile::remove(tempPfad_);
+                aufnahmeFreigeben(tempPfad_);
+            }
         };
         if (a == Antwort::Ja) {
             const int r = geraet_.Basisadresse != 0 ? DateiSpeichernUnter() : DateiSpeichern(daten_.Filename);

@@ -1,5 +1,7 @@
 #include "TempDatei.h"
 
+#include "Aufnahmedatei.h"
+
 #include <QDir>
 #include <QTemporaryFile>
 
@@ -7,7 +9,11 @@ namespace ardanis {
 
 QString NeueTempDatei(const QString& prefix)
 {
-    QString ordner = QDir::tempPath();
+    // Recordings go to persistent storage: a temporary folder may be a RAM
+    // disk, gone with a power cut.
+    QString ordner = aufnahmeOrdner();
+    if (ordner.isEmpty())
+        ordner = QDir::tempPath();
     if (ordner.isEmpty() || !QDir(ordner).exists())
         ordner = QDir::currentPath();
     if (!ordner.endsWith(u'/'))

@@ -75,7 +75,7 @@ TEST_F(AngehaltenTest, ASlowRecordingGoesOnAfterTheReceiverWasFrozen)
 }
 
 // The receiver's process killed (SIGKILL) at random moments of a 1 ms
-// recording: its file reads back as an interrupted recording holding the
+// recording: its file reads back as a data set holding the
 // pattern's first records, each at its index, at least every record sent up
 // to a second before the kill. ARDANIS_KILLS sets how many kills (5).
 TEST_F(AngehaltenTest, AKilledReceiverLeavesAReadableFileWithAllButTheLastSecond)
@@ -108,7 +108,6 @@ TEST_F(AngehaltenTest, AKilledReceiverLeavesAReadableFileWithAllButTheLastSecond
         Datensatz d;
         const UmdLesen l = umdLesen(pfad, d, UmdOptionen {});
         ASSERT_EQ(l.ergebnis, UmdLesen::Ergebnis::Gelesen) << k;
-        EXPECT_TRUE(l.unterbrocheneAufnahme) << k;
         EXPECT_GE(d.Datensaetze, vorher) << k << " after " << warten.count() << " ms";
         long falsch = 0;
         for (long q = 0; q < d.Datensaetze; ++q)

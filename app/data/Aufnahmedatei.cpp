@@ -1,0 +1,87 @@
+#include "Aufnahmedatei.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace ardanis {
+
+namespace {
+
+QString besitzerPfad(const QString& pfad)
+{
+    return pfad + QStringLiteral(".owner");
+}
+
+} // namespace
+
+QString aufnahmeOrdner()
+{
+    QString basis = qEnvironmentVariable("XDG_STATE_HOME");
+    // The base directory specification ignores relative paths.
+    if (basis.isEmpty() || !QDir::isAbsolutePath(basis))
+        basis = QDir::homePath() + QStringLiteral("/.local/state");
+    const QString ordner = basis + QStringLiteral("/ardanis-300/recordings");
+    if (!QDir().mkpath(ordner))
+        return QString();
+    QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return ordner;
+}
+
+bool aufnahmeBelegen(int fd, const QString& pfad)
+{
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    // The owner file only names the process for people and listings; the
+    // lock decides.
+    QSaveFile besitzer(besitzerPfad(pfad));
+    if (besitzer.open(QIODevice::WriteOnly)) {
+        besitzer.write(QByteArray::number(qint64(::getpid())) + '\n');
+        besitzer.commit();
+    }
+    return true;
+}
+
+void aufnahmeFreigeben(const QString& pfad)
+{
+    QFile::remove(besitzerPfad(pfad));
+}
+
+bool aufnahmeGesperrt(const QString& pfad)
+{
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    // A lock of this process through another descriptor counts too.
+    const bool frei = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return !frei;
+}
+
+qint64 aufnahmeBesitzer(const QString& pfad)
+{
+    QFile besitzer(besitzerPfad(pfad));
+    if (!besitzer.open(QIODevice::ReadOnly))
+        return 0;
+    bool ok = false;
+    const qint64 pid = besitzer.readLine(32).trimmed().toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
+bool aufnahmeVerwaist(const QString& pfad)
+{
+    if (!QFile::exists(pfad) || aufnahmeGesperrt(pfad))
+        return false;
+    // Unlocked: the recording has ended. Its window may still hold the data
+    // unsaved, as long as the process named beside it lives.
+    const qint64 pid = aufnahmeBesitzer(pfad);
+    return pid == 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+}
+
+} // namespace ardanis

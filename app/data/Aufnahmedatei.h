@@ -1,0 +1,35 @@
+#pragma once
+// Files of recordings in progress. They live in a folder on persistent
+// storage ($XDG_STATE_HOME/ardanis-300/recordings, ~/.local/state/... when
+// the variable is unset), so that a recording outlives a crash or a power
+// cut. The process that writes one holds an exclusive lock on it for as long
+// as it writes it (the lock ends with the process, even after SIGKILL) and
+// names itself in a file beside it (NAME.owner, its process id) for as long
+// as the data may be unsaved.
+
+#include <QString>
+
+namespace ardanis {
+
+// The folder for recordings in progress (created, private to the user);
+// empty when it cannot be made.
+QString aufnahmeOrdner();
+
+// Takes the open file `fd` at `pfad` for this process: the lock and the
+// owner file. False when another process holds it.
+bool aufnahmeBelegen(int fd, const QString& pfad);
+
+// Removes the owner file (the lock goes with the descriptor).
+void aufnahmeFreigeben(const QString& pfad);
+
+// True while a process (this one included) writes the recording.
+bool aufnahmeGesperrt(const QString& pfad);
+
+// The process id in the owner file, 0 when there is none.
+qint64 aufnahmeBesitzer(const QString& pfad);
+
+// True when `pfad` exists, no process holds it and the process named in its
+// owner file (if any) is gone.
+bool aufnahmeVerwaist(const QString& pfad);
+
+} // namespace ardanis

@@ -1,0 +1,71 @@
+// Recordings in progress: the folder, the lock of the writing process and
+// the owner file that keeps an ended but unsaved recording from being taken
+// for an orphan.
+
+#include "Aufnahmedatei.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace ardanis;
+
+TEST(Aufnahmedatei, TheFolderFollowsXdgStateHome)
+{
+    QTemporaryDir tmp;
+    const QByteArray alt = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(tmp.path()));
+    EXPECT_EQ(aufnahmeOrdner(), tmp.path() + "/ardanis-300/recordings");
+    EXPECT_TRUE(QDir(tmp.path() + "/ardanis-300/recordings").exists());
+    EXPECT_EQ(QFile::permissions(aufnahmeOrdner()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    // A relative value is ignored: the home folder's default.
+    const QByteArray altHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(tmp.path() + "/home"));
+    qputenv("XDG_STATE_HOME", "relative/state");
+    EXPECT_EQ(aufnahmeOrdner(), tmp.path() + "/home/.local/state/ardanis-300/recordings");
+    qputenv("HOME", altHome);
+    qputenv("XDG_STATE_HOME", alt);
+}
+
+TEST(Aufnahmedatei, LockedWhileWrittenOwnedWhileItsProcessLivesThenAnOrphan)
+{
+    QTemporaryDir tmp;
+    const QString pfad = tmp.path() + "/aufnahme.tmp";
+    int fd = ::open(QFile::encodeName(pfad).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(aufnahmeBelegen(fd, pfad));
+    EXPECT_TRUE(aufnahmeGesperrt(pfad));
+    EXPECT_FALSE(aufnahmeVerwaist(pfad));
+    EXPECT_EQ(aufnahmeBesitzer(pfad), qint64(::getpid()));
+    // A second writer cannot take it, not even in the same process.
+    const int zweites = ::open(QFile::encodeName(pfad).constData(), O_RDWR);
+    EXPECT_FALSE(aufnahmeBelegen(zweites, pfad));
+    ::close(zweites);
+    // Ended, its data held by a living process: no orphan.
+    ::close(fd);
+    EXPECT_FALSE(aufnahmeGesperrt(pfad));
+    EXPECT_FALSE(aufnahmeVerwaist(pfad));
+
+    // The owner named is gone (a child that has exited and been reaped).
+    const pid_t kind = ::fork();
+    if (kind == 0)
+        ::_exit(0);
+    ASSERT_GT(kind, 0);
+    ::waitpid(kind, nullptr, 0);
+    QFile besitzer(pfad + ".owner");
+    ASSERT_TRUE(besitzer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    besitzer.write(QByteArray::number(kind) + "\n");
+    besitzer.close();
+    EXPECT_TRUE(aufnahmeVerwaist(pfad));
+    // Without an owner file the lock alone decides.
+    aufnahmeFreigeben(pfad);
+    EXPECT_FALSE(QFile::exists(pfad + ".owner"));
+    EXPECT_TRUE(aufnahmeVerwaist(pfad));
+    EXPECT_FALSE(aufnahmeVerwaist(tmp.path() + "/missing.tmp"));
+}
