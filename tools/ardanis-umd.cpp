@@ -20,6 +20,7 @@
 #include "Ausgabedatei.h"
 #include "Bericht.h"
 #include "Konsole.h"
+#include "LaufzeitFehler.h"
 #include "Zeichnen.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,7 @@ int nutzung(bool gefragt = false)
                "       ardanis-umd report [--from DATE] [--to DATE] [--comment] [--path] [--printdate]\n"
                "                          [--header PIC] [--footer PIC] [--landscape] [--margins T,B,L,R]\n"
                "                          [--lang de|en|cs|es] [--diagram [--channels LIST]] FILE OUT.pdf\n"
+               "       ardanis-umd recover [--codepage 1250|1252] IN OUT.umd\n"
                "       ardanis-umd --help\n",
                gefragt ? stdout : stderr);
     return gefragt ? 0 : 2;
@@ -214,6 +216,20 @@ int exportieren(const Datensatz& d, const QString& quelle, const QString& ziel, 
     return 1;
 }
 
+// Writes what a recording left as a finished data file: the records the
+// reader found whole, a count that says so, an end.
+int wiederherstellen(const Datensatz& d, const QString& ziel, const UmdOptionen& o, bool unterbrochen)
+{
+    const int r = umdSchreiben(ziel, d, d.Kommentar, o);
+    if (r != 0) {
+        const AusgabeFehler f = r == fehler::DatentraegerVoll ? AusgabeFehler::Voll : AusgabeFehler::Schreiben;
+        std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(ausgabeFehlerText(f, ziel)));
+        return 1;
+    }
+    std::printf("%s: %d records%s\n", qPrintable(ziel), int(d.Datensaetze), unterbrochen ? " (interrupted recording)" : "");
+    return 0;
+}
+
 } // namespace
 
 namespace {
@@ -308,9 +324,19 @@ int befehlAusfuehren(int argc, char** argv)
     }
     const bool istInfo = befehl == QStringLiteral("info");
     const bool istCsv = befehl == QStringLiteral("csv");
-    if ((!istInfo && !istCsv && !istExport) || dateien.isEmpty() || dateien.size() > (istCsv ? 2 : 1) + (istExport ? 1 : 0)
-        || (istExport && dateien.size() != 2))
+    const bool istRecover = befehl == QStringLiteral("recover");
+    if ((!istInfo && !istCsv && !istExport && !istRecover) || dateien.isEmpty()
+        || dateien.size() > (istCsv ? 2 : 1) + (istExport || istRecover ? 1 : 0)
+        || ((istExport || istRecover) && dateien.size() != 2))
         return nutzung();
+    if (istRecover) {
+        // Refused before reading: the recording must never be written over.
+        const AusgabeFehler f = zielPruefen(dateien[1], {dateien[0]});
+        if (f != AusgabeFehler::Keiner) {
+            std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(ausgabeFehlerText(f, dateien[1])));
+            return 1;
+        }
+    }
     // The export uses the code page of its language, as the program does.
     if (istExport && !cpGesetzt)
         cp = codePageFuer(SprachOffset);
@@ -332,5 +358,7 @@ int befehlAusfuehren(int argc, char** argv)
     }
     if (istExport)
         return exportieren(d, dateien[0], dateien[1], eo, cp);
+    if (istRecover)
+        return wiederherstellen(d, dateien[1], optionen(cp), r.unterbrocheneAufnahme);
     return csv(d, dateien[0], dateien.value(1)) ? 0 : 1;
 }

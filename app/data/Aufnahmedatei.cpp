@@ -1,8 +1,13 @@
 #include "Aufnahmedatei.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <csignal>
@@ -32,6 +37,43 @@ QString aufnahmeOrdner()
         return QString();
     QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return ordner;
+}
+
+QString neueAufnahmedatei(const QString& vorlage)
+{
+    const QFileInfo info(vorlage);
+    const QString endung = info.suffix().isEmpty() ? QStringLiteral("tmp") : info.suffix();
+    const QString name = info.completeBaseName().isEmpty() ? QStringLiteral("recording") : info.completeBaseName();
+    QTemporaryFile datei(info.absolutePath() + u'/' + name + QStringLiteral("-XXXXXX.") + endung);
+    datei.setAutoRemove(false);
+    if (!datei.open())
+        return QString();
+    return datei.fileName();
+}
+
+QStringList verwaisteAufnahmen(const QStringList& ordner)
+{
+    QStringList pfade;
+    QFileInfoList gefunden;
+    for (const QString& o : ordner) {
+        if (o.isEmpty())
+            continue;
+        const QDir dir(o);
+        for (const QFileInfo& b : dir.entryInfoList({QStringLiteral("*.owner")}, QDir::Files | QDir::Hidden)) {
+            const QString pfad = b.absolutePath() + u'/' + b.completeBaseName();
+            const QFileInfo daten(pfad);
+            if (!pfade.contains(daten.absoluteFilePath()) && daten.isFile() && !daten.isSymLink() && aufnahmeVerwaist(pfad)) {
+                pfade << daten.absoluteFilePath();
+                gefunden << daten;
+            }
+        }
+    }
+    std::sort(gefunden.begin(), gefunden.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
+    QStringList ergebnis;
+    for (const QFileInfo& f : gefunden)
+        ergebnis << f.absoluteFilePath();
+    return ergebnis;
 }
 
 bool aufnahmeBelegen(int fd, const QString& pfad)

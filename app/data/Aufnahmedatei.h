@@ -8,12 +8,23 @@
 // as the data may be unsaved.
 
 #include <QString>
+#include <QStringList>
 
 namespace ardanis {
 
 // The folder for recordings in progress (created, private to the user);
 // empty when it cannot be made.
 QString aufnahmeOrdner();
+
+// Creates a new, empty file for one recording beside `vorlage` (the
+// configured temporary file: its folder, its name as the prefix, a unique
+// part after it), so that no recording ever replaces another one's file.
+// Empty when the file cannot be created.
+QString neueAufnahmedatei(const QString& vorlage);
+
+// The files in `ordner` that a recording left behind: owned (an owner file
+// beside them) and orphaned, oldest first.
+QStringList verwaisteAufnahmen(const QStringList& ordner);
 
 // Takes the open file `fd` at `pfad` for this process: the lock and the
 // owner file. False when another process holds it.

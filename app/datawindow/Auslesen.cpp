@@ -32,16 +32,14 @@ namespace ardanis {
 
 bool frm_TAVRO::DateiSpeichernTAVRO()
 {
-    tempPfad_ = TempDateiPfad;
     tempDatei_.reset();
-    if (QFileInfo::exists(tempPfad_)
-        && (aufnahmeGesperrt(tempPfad_)
-            || (!aufnahmeVerwaist(tempPfad_) && aufnahmeBesitzer(tempPfad_) != QCoreApplication::applicationPid()))) {
-        // Another process records into this file, or holds its data unsaved.
+    // A file of its own for every recording: one left by a crash, or held
+    // unsaved by another window, stays for recovery.
+    tempPfad_ = neueAufnahmedatei(TempDateiPfad);
+    if (tempPfad_.isEmpty()) {
         meldungZeigen(fehlerMeldung(fehler::PfadZugriffsFehler), LadeText(6), Symbol::Fehler, this);
         return false;
     }
-    QFile::remove(tempPfad_);
     auto datei = std::make_unique<QFile>(tempPfad_);
     daten_.FileTimebase = 3;
     // The header describes the channels as the adapter has them now (a unit
@@ -53,16 +51,15 @@ bool frm_TAVRO::DateiSpeichernTAVRO()
     kopf.pDaten_Zykluszeit = daten_.pDaten_Zykluszeit;
     const QByteArray k = umdAufnahmeKopf(kopf, leseOptionen());
     // Unbuffered: a full disk shows at the write that hit it.
-    if (!datei->open(QIODevice::ReadWrite | QIODevice::Unbuffered) || datei->write(k) != k.size()) {
+    // The lock and the owner file first: from its first byte on the file
+    // belongs to this process, and after a crash to the recovery.
+    if (!datei->open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !aufnahmeBelegen(datei->handle(), tempPfad_)
+        || datei->write(k) != k.size()) {
         const int n = datei->error() == QFileDevice::ResourceError ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
         datei.reset();
         QFile::remove(tempPfad_);
+        aufnahmeFreigeben(tempPfad_);
         meldungZeigen(fehlerMeldung(n), LadeText(6), Symbol::Fehler, this);
-        return false;
-    }
-    if (!aufnahmeBelegen(datei->handle(), tempPfad_)) {
-        datei.reset();
-        meldungZeigen(fehlerMeldung(fehler::PfadZugriffsFehler), LadeText(6), Symbol::Fehler, this);
         return false;
     }
     tempDatei_ = std::move(datei);

@@ -871,22 +871,20 @@ bool frm_TAVRO::schliessen()
         m.symbol = Symbol::Frage;
         m.knoepfe = Knoepfe::JaNein;
         const Antwort a = prompts().meldung(m, this);
-        const auto tempLoeschen = [this] {
-            if (!tempPfad_.isEmpty() && QFile::exists(tempPfad_)) {
-                QFile::remove(tempPfad_);
-                aufnahmeFreigeben(tempPfad_);
-            }
-        };
         if (a == Antwort::Ja) {
-            const int r = geraet_.Basisadresse != 0 ? DateiSpeichernUnter() : DateiSpeichern(daten_.Filename);
-            if (geraet_.Basisadresse != 0)
-                tempLoeschen();
+            const int r = geraet_.Basisadresse != 0 || daten_.Filename.isEmpty() ? DateiSpeichernUnter()
+                                                                               : DateiSpeichern(daten_.Filename);
+            // Not saved: the window stays, and so does the recording's file.
             if (r != 0)
                 return false;
             geraet_.Basisadresse = 0;
-        } else {
-            tempLoeschen();
         }
+    }
+    // Saved, or given up by the user: the recording's file has served.
+    if (!tempPfad_.isEmpty()) {
+        QFile::remove(tempPfad_);
+        aufnahmeFreigeben(tempPfad_);
+        tempPfad_.clear();
     }
     verwerfen();
     return true;

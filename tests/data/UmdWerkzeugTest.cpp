@@ -426,4 +426,27 @@ TEST(UmdWerkzeug, ARecordingThatNeverEndedReadsWithItsWholeRecords)
     // A finished file is not one, even with an empty comment.
     ASSERT_EQ(ardanis::umdSchreiben(ordner.filePath("fertig.umd"), d, QString(), ardanis::UmdOptionen {}), 0);
     EXPECT_FALSE(ardanis::umdLesen(ordner.filePath("fertig.umd"), d, ardanis::UmdOptionen {}).unterbrocheneAufnahme);
+
+    // recover writes it as a finished file, never onto the recording.
+    const QString aus = ordner.filePath("gerettet.umd");
+    const Lauf rec = starten({"recover", pfad, aus});
+    EXPECT_EQ(rec.code, 0) << rec.fehler.toStdString();
+    EXPECT_TRUE(rec.aus.contains(": 3 records (interrupted recording)")) << rec.aus.toStdString();
+    ardanis::Datensatz g;
+    const ardanis::UmdLesen rg = ardanis::umdLesen(aus, g, ardanis::UmdOptionen {});
+    ASSERT_EQ(rg.ergebnis, ardanis::UmdLesen::Ergebnis::Gelesen);
+    EXPECT_FALSE(rg.unterbrocheneAufnahme);
+    ASSERT_EQ(g.Datensaetze, 3);
+    EXPECT_EQ(g.Werte[0][0], 1000.0);
+    EXPECT_EQ(g.Werte[1][2], 2002.0);
+    EXPECT_NEAR((g.Zeit[2] - start) * 86400, 0.02, 1e-6);
+    for (const QString& ziel : {pfad, ordner.filePath("./laufend.umd")}) {
+        const Lauf selbst = starten({"recover", pfad, ziel});
+        EXPECT_EQ(selbst.code, 1);
+        EXPECT_FALSE(selbst.fehler.isEmpty());
+    }
+    QFile nachher(pfad);
+    ASSERT_TRUE(nachher.open(QIODevice::ReadOnly));
+    EXPECT_EQ(nachher.readAll(), inhalt);
+    EXPECT_EQ(starten({"recover", pfad}).code, 2);
 }

@@ -1,3 +1,4 @@
+#include "Aufnahmedatei.h"
 #include "Akzente.h"
 #include "Anbindungen.h"
 #include "ProgrammUmgebung.h"
@@ -403,11 +404,20 @@ TEST_F(DatenfensterTest, TemporaryRecordingFileGetsItsHeaderAndStaysOpen)
         f->geraet().kanaele.push_back({21, 40 + i, 1, 0, 2000, "hPa", i == 1 ? " " : "Pressure"});
     ASSERT_TRUE(f->DateiSpeichernTAVRO());
     EXPECT_TRUE(f->TAVRO_Recording());
-    EXPECT_EQ(f->TempPfad(), TempDateiPfad);
+    // A file of its own beside the configured one, which stays as it was
+    // (it may be what an earlier recording left), locked and owned.
+    EXPECT_TRUE(f->TempPfad().startsWith(ordner.filePath("aufnahme-"))) << f->TempPfad().toStdString();
+    EXPECT_TRUE(f->TempPfad().endsWith(".tmp"));
+    ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(alt.readAll(), "old readout");
+    alt.close();
+    EXPECT_TRUE(aufnahmeGesperrt(f->TempPfad()));
+    EXPECT_EQ(aufnahmeBesitzer(f->TempPfad()), QCoreApplication::applicationPid());
+    EXPECT_FALSE(aufnahmeVerwaist(f->TempPfad()));
     ASSERT_NE(f->tempDatei(), nullptr);
     EXPECT_TRUE(f->tempDatei()->isOpen());
     f->tempDatei()->flush();
-    QFile k(TempDateiPfad);
+    QFile k(f->TempPfad());
     ASSERT_TRUE(k.open(QIODevice::ReadOnly));
     const QByteArray b = k.readAll();
     EXPECT_EQ(b.size(), 4007);
@@ -418,12 +428,43 @@ TEST_F(DatenfensterTest, TemporaryRecordingFileGetsItsHeaderAndStaysOpen)
     EXPECT_EQ(prompts.meldungen().back().text, "Stop the recording first!");
     f->setTAVRO_Recording(false);
 
+    const QString erste = f->TempPfad();
+
     // A file that cannot be created leaves no recording state behind.
     TempDateiPfad = ordner.filePath("fehlt/aufnahme.tmp");
     EXPECT_FALSE(f->DateiSpeichernTAVRO());
     EXPECT_EQ(prompts.meldungen().back().text, "Error 75: Path/File access error");
     EXPECT_FALSE(f->TAVRO_Recording());
     EXPECT_TRUE(f->schliessen());
+    // The first recording's file is not touched by the failed second one.
+    EXPECT_TRUE(QFile::exists(erste));
+}
+
+TEST_F(DatenfensterTest, ARecordingsFileGoesOnlyWhenItsDataAreSavedOrGivenUp)
+{
+    TempDateiPfad = ordner.filePath("aufnahme.tmp");
+    const auto aufnahme = [&] {
+        mdi->NeuesDatenFenster("Adapter", 1);
+        frm_TAVRO* f = fenster(1);
+        f->geraet().kanaele.push_back({21, 40, 1, 0, 2000, "hPa", "Pressure"});
+        EXPECT_TRUE(f->DateiSpeichernTAVRO());
+        f->setTAVRO_Recording(false);
+        mdi->tabellen().DatenFensterStatus[1].Ungespeichert = WAHR;
+        return f;
+    };
+    // Save As cancelled: the window stays and the file with it.
+    frm_TAVRO* f = aufnahme();
+    const QString pfad = f->TempPfad();
+    prompts.antworte(Antwort::Ja);
+    prompts.antworteText(std::nullopt);
+    EXPECT_FALSE(f->schliessen());
+    EXPECT_TRUE(QFile::exists(pfad));
+    EXPECT_TRUE(QFile::exists(pfad + ".owner"));
+    // Given up: file and owner file go.
+    prompts.antworte(Antwort::Nein);
+    EXPECT_TRUE(f->schliessen());
+    EXPECT_FALSE(QFile::exists(pfad));
+    EXPECT_FALSE(QFile::exists(pfad + ".owner"));
 }
 
 TEST_F(DatenfensterTest, ExportDialogDefaultsAndTheWindowsExportEqualsTheTools)
