@@ -76,18 +76,31 @@ QStringList verwaisteAufnahmen(const QStringList& ordner)
     return ergebnis;
 }
 
+namespace {
+
+bool besitzerSchreiben(const QString& pfad)
+{
+    QSaveFile besitzer(besitzerPfad(pfad));
+    if (!besitzer.open(QIODevice::WriteOnly))
+        return false;
+    besitzer.write(QByteArray::number(qint64(::getpid())) + '\n');
+    return besitzer.commit();
+}
+
+} // namespace
+
 bool aufnahmeBelegen(int fd, const QString& pfad)
 {
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return false;
-    // The owner file only names the process for people and listings; the
-    // lock decides.
-    QSaveFile besitzer(besitzerPfad(pfad));
-    if (besitzer.open(QIODevice::WriteOnly)) {
-        besitzer.write(QByteArray::number(qint64(::getpid())) + '\n');
-        besitzer.commit();
-    }
-    return true;
+    // While the lock is held it decides; the owner file names the process
+    // for the time after, when the data may still be unsaved.
+    return besitzerSchreiben(pfad);
+}
+
+bool aufnahmeUebernehmen(const QString& pfad)
+{
+    return aufnahmeVerwaist(pfad) && besitzerSchreiben(pfad);
 }
 
 void aufnahmeFreigeben(const QString& pfad)

@@ -30,6 +30,11 @@ QStringList verwaisteAufnahmen(const QStringList& ordner);
 // owner file. False when another process holds it.
 bool aufnahmeBelegen(int fd, const QString& pfad);
 
+// Takes a file left behind for this process (its data now held by a
+// window of it): the owner file names this process. False when the file is
+// no longer left behind.
+bool aufnahmeUebernehmen(const QString& pfad);
+
 // Removes the owner file (the lock goes with the descriptor).
 void aufnahmeFreigeben(const QString& pfad);
 

@@ -8,6 +8,7 @@
 #include "Sprache.h"
 #include "frm_TAVRO.h"
 #include "frm_TAVROStarten.h"
+#include "frm_Wiederherstellen.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -63,6 +64,29 @@ int DateiOeffnen(const QString& pfad)
     return 0;
 }
 
+int AufnahmeOeffnen(const QString& pfad)
+{
+    MDI* mdi = hauptfenster();
+    if (!mdi)
+        return fehler::PfadZugriffsFehler;
+    frm_TAVRO* fenster = nullptr;
+    try {
+        const int16_t slot = mdi->NeuesDatenFenster(pfad, 0);
+        fenster = dynamic_cast<frm_TAVRO*>(mdi->tabellen().DatenFenster[std::size_t(slot)]);
+        if (fenster && !fenster->AufnahmeWiederherstellen(pfad)) {
+            fenster->verwerfen();
+            return fehler::PfadZugriffsFehler;
+        }
+    } catch (const LaufzeitFehler& e) {
+        if (fenster)
+            fenster->verwerfen();
+        if (e.nummer() != fehler::Abgebrochen)
+            warnung(fehlerMeldung(e.nummer()), 310);
+        return e.nummer();
+    }
+    return 0;
+}
+
 int DateiOeffnenDialog()
 {
     DateiDialog d;
@@ -81,6 +105,7 @@ void datenfensterAnbinden()
     a.dateiOeffnen = [](const QString& p) { DateiOeffnen(p); };
     a.dateiOeffnenDialog = [] { DateiOeffnenDialog(); };
     a.aufnahmeDialog = [] { frm_TAVROStarten::zeigen(); };
+    a.wiederherstellenDialog = [] { frm_Wiederherstellen::anbieten(); };
     a.datenFensterErzeugen = [](MDI& mdi, int16_t slot, const QString& datei, int16_t adresse) -> DatenFensterIf* {
         return new frm_TAVRO(mdi, slot, datei, adresse);
     };

@@ -9,6 +9,8 @@ namespace ardanis {
 // Opens a file in a new data window (or focuses the window that shows it).
 // Returns 0, -1 when the file does not exist, or an error number.
 int DateiOeffnen(const QString& pfad);
+// Opens a recording that did not end in a window of its own, unsaved.
+int AufnahmeOeffnen(const QString& pfad);
 // Asks for a file and opens it.
 int DateiOeffnenDialog();
 

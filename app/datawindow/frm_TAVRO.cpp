@@ -685,6 +685,16 @@ bool frm_TAVRO::DateiLesen(const QString& pfad)
     return true;
 }
 
+bool frm_TAVRO::AufnahmeWiederherstellen(const QString& pfad)
+{
+    if (!aufnahmeUebernehmen(pfad) || !DateiLesen(pfad))
+        return false;
+    tempPfad_ = pfad;
+    daten_.Filename.clear();
+    setUngespeichert(true);
+    return true;
+}
+
 int frm_TAVRO::DateiSpeichern(const QString& pfad)
 {
     Fortschritt& f = fortschritt();

@@ -90,6 +90,11 @@ public:
     // Reads a file into the data set; false when nothing was read. A read
     // error other than an unknown format throws LaufzeitFehler.
     bool DateiLesen(const QString& pfad);
+    // Shows a recording that did not end, read from the file it left: the
+    // window holds it unsaved (Save asks for a name), and the file goes when
+    // the data are saved or given up. False when it cannot be read or
+    // another process took it meanwhile.
+    bool AufnahmeWiederherstellen(const QString& pfad);
     // Writes the data set; 0 or an error number.
     int DateiSpeichern(const QString& pfad);
     // Save-as flow: 0, 2 when cancelled, or an error number.

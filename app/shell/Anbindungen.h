@@ -32,6 +32,7 @@ struct Anbindungen {
     std::function<void()> verbindenDialog;      // connect adapters, modal
     std::function<void()> aufnahmeDialog;       // start a recording, modal
     std::function<void()> stoppDialog;          // stop a recording, modeless
+    std::function<void()> wiederherstellenDialog; // recordings left behind, at start
     std::function<void(bool modal)> datenquellenDialog; // new diagram
     // Unloads the dialogs that may stay loaded while hidden.
     std::function<void()> dialogeEntladen;

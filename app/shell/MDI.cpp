@@ -325,6 +325,10 @@ void MDI::starten()
         }
     }
 
+    // 16. Recordings that a crash or a power cut left behind.
+    if (anbindungen().wiederherstellenDialog)
+        anbindungen().wiederherstellenDialog();
+
     CheckMDIMenues();
     timer_->start();
 }

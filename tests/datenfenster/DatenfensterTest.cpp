@@ -14,6 +14,7 @@
 #include "UmdDatei.h"
 #include "frm_ConfigExport.h"
 #include "frm_TAVRO.h"
+#include "frm_Wiederherstellen.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -42,6 +43,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ardanis;
 using namespace ardanis::test;
@@ -782,4 +785,104 @@ TEST_F(DatenfensterTest, TheTableAnswersKeysAndTheWheelAndASelectionStaysWithIts
     ASSERT_EQ(grid->selectedRanges().size(), 1);
     EXPECT_EQ(grid->selectedRanges()[0].topRow(), 2);
     EXPECT_EQ(grid->selectedRanges()[0].bottomRow(), 4);
+}
+
+namespace {
+
+// A recording left behind in the state folder: header, start time, `n`
+// whole records of four channels and a cut one; the owner file names a
+// process that has ended.
+QString verwaisteAufnahme(const QString& name, int n)
+{
+    Datensatz kopf;
+    kopf.geraeteKanaele.resize(4);
+    for (GeraeteKanal& k : kopf.geraeteKanaele) {
+        k.EinheitCode = 21;
+        k.Dezimalstellen = 1;
+    }
+    kopf.Zyklisch = true;
+    kopf.pDaten_Zykluszeit = 1000;
+    QByteArray b = umdAufnahmeKopf(kopf, UmdOptionen {});
+    const double start = 46000.5;
+    b.replace(int(kOffsetStartzeit), 8, QByteArray(reinterpret_cast<const char*>(&start), 8));
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 4; ++c) {
+            const double v = 1000.0 + i + c / 10.0;
+            b += QByteArray(reinterpret_cast<const char*>(&v), 8);
+        }
+    b += QByteArray(13, '\x01');
+    const QString pfad = aufnahmeOrdner() + u'/' + name;
+    QFile f(pfad);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
+    f.close();
+    const pid_t kind = ::fork();
+    if (kind == 0)
+        ::_exit(0);
+    ::waitpid(kind, nullptr, 0);
+    QFile besitzer(pfad + ".owner");
+    EXPECT_TRUE(besitzer.open(QIODevice::WriteOnly));
+    besitzer.write(QByteArray::number(kind) + "\n");
+    return pfad;
+}
+
+} // namespace
+
+TEST_F(DatenfensterTest, RecordingsLeftBehindAreOfferedOpenedUnsavedOrDeleted)
+{
+    const QString a = verwaisteAufnahme("tmpA-111111.tmp", 5);
+    const QString b = verwaisteAufnahme("tmpB-222222.tmp", 3);
+    // Later: both stay.
+    QStringList zeilen;
+    prompts.beiDialog("frm_Wiederherstellen", [&](QDialog& d) {
+        auto& w = static_cast<frm_Wiederherstellen&>(d);
+        for (int i = 0; i < w.liste()->rowCount(); ++i)
+            zeilen << w.liste()->item(i, 2)->text() + (w.liste()->item(i, 1)->text().isEmpty() ? " no start" : "")
+                          + (w.liste()->item(i, 4)->text().isEmpty() ? " no end" : "");
+        w.spaeterKnopf()->click();
+        return d.result();
+    });
+    frm_Wiederherstellen::anbieten();
+    zeilen.sort();
+    EXPECT_EQ(zeilen, QStringList({"3", "5"}));
+    EXPECT_TRUE(QFile::exists(a) && QFile::exists(b));
+    EXPECT_EQ(offeneFenster(), 0);
+
+    // Delete the first (asked first), open the second.
+    prompts.beiDialog("frm_Wiederherstellen", [&](QDialog& d) {
+        auto& w = static_cast<frm_Wiederherstellen&>(d);
+        for (int i = 0; i < w.liste()->rowCount(); ++i)
+            w.liste()->item(i, 0)->setCheckState(w.liste()->item(i, 0)->toolTip() == a ? Qt::Checked : Qt::Unchecked);
+        w.loeschenKnopf()->click();
+        EXPECT_EQ(w.liste()->rowCount(), 1);
+        w.liste()->item(0, 0)->setCheckState(Qt::Checked);
+        w.oeffnenKnopf()->click();
+        return d.result();
+    });
+    prompts.antworte(Antwort::Ja);
+    frm_Wiederherstellen::anbieten();
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_FALSE(QFile::exists(a + ".owner"));
+    ASSERT_EQ(offeneFenster(), 1);
+    frm_TAVRO* f = fenster(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->datensatz().Datensaetze, 3);
+    EXPECT_EQ(f->datensatz().Werte[3][2], 1002.3);
+    EXPECT_TRUE(f->ungespeichert());
+    EXPECT_TRUE(f->Filename().isEmpty());
+    EXPECT_EQ(f->TempPfad(), b);
+    // Held by this process now: not offered again while the window is open.
+    EXPECT_FALSE(aufnahmeVerwaist(b));
+    EXPECT_TRUE(verwaisteAufnahmen({aufnahmeOrdner()}).isEmpty());
+
+    // Saved: the file has served.
+    const QString ziel = ordner.filePath("gerettet.umd");
+    prompts.antworte(Antwort::Ja);
+    prompts.antworteText(ziel);
+    EXPECT_TRUE(f->schliessen());
+    EXPECT_FALSE(QFile::exists(b));
+    EXPECT_FALSE(QFile::exists(b + ".owner"));
+    Datensatz g;
+    ASSERT_EQ(umdLesen(ziel, g, UmdOptionen {}).ergebnis, UmdLesen::Ergebnis::Gelesen);
+    EXPECT_EQ(g.Datensaetze, 3);
 }
