@@ -113,12 +113,7 @@ void EinstellungenLesen(const StartDialoge& dialoge)
             dialoge.schnittstelle();
     }
 
-    const QString vorgabe = NeueTempDatei(QStringLiteral("tmp"));
-    TempDateiPfad = lies(kTemp, QStringLiteral("TempPath"), vorgabe);
-    // The new file only serves as the default; when the setting names another
-    // file it would be left behind empty, so it goes again.
-    if (!vorgabe.isEmpty() && TempDateiPfad != vorgabe)
-        QFile::remove(vorgabe);
+    TempDateiPfad = lies(kTemp, QStringLiteral("TempPath"), StandardTempPfad());
     // Seconds between two syncs of a running recording, 0.1 to 60.
     const double sichern = zahlSingle(lies(kTemp, QStringLiteral("Sync Interval"), QStringLiteral("1")));
     AufnahmeSichernMs = std::isfinite(sichern) && sichern > 0 ? int32_t(std::lround(std::clamp(sichern, 0.1, 60.0) * 1000)) : 1000;

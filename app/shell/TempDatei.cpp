@@ -3,11 +3,10 @@
 #include "Aufnahmedatei.h"
 
 #include <QDir>
-#include <QTemporaryFile>
 
 namespace ardanis {
 
-QString NeueTempDatei(const QString& prefix)
+QString StandardTempPfad()
 {
     // Recordings go to persistent storage: a temporary folder may be a RAM
     // disk, gone with a power cut.
@@ -16,13 +15,7 @@ QString NeueTempDatei(const QString& prefix)
         ordner = QDir::tempPath();
     if (ordner.isEmpty() || !QDir(ordner).exists())
         ordner = QDir::currentPath();
-    if (!ordner.endsWith(u'/'))
-        ordner += u'/';
-    QTemporaryFile datei(ordner + prefix.left(3) + QStringLiteral("XXXXXX.tmp"));
-    datei.setAutoRemove(false);
-    if (!datei.open())
-        return QString();
-    return datei.fileName();
+    return QDir(ordner).filePath(QStringLiteral("recording.tmp"));
 }
 
 } // namespace ardanis

@@ -3,9 +3,10 @@
 
 namespace ardanis {
 
-// Creates a new empty file with a unique name in the temporary folder (the
-// current folder when there is none) whose name starts with the first three
-// characters of the prefix. Returns its full path, "" on failure.
-QString NeueTempDatei(const QString& prefix);
+// The default of the temporary data file setting: a name in the folder for
+// recordings in progress (the temporary folder, then the current one, when
+// that cannot be made). Nothing is created but the folder; every recording
+// makes a file of its own beside this name.
+QString StandardTempPfad();
 
 } // namespace ardanis

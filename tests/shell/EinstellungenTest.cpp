@@ -1,3 +1,4 @@
+#include "Aufnahmedatei.h"
 #include "Einstellungen.h"
 #include "LaufzeitFehler.h"
 #include "ShellTest.h"
@@ -33,9 +34,11 @@ TEST_F(EinstellungenTest, FirstStartAsksForLanguageThenPortAndBothAreStored)
     EXPECT_EQ(SprachOffset, 3000);
     EXPECT_EQ(gespeichert("International", "Language"), "CZH");
     EXPECT_EQ(gespeichert("Interface", "Port"), "2");
-    // Every start makes a new temporary file as the default path.
-    EXPECT_FALSE(TempDateiPfad.isEmpty());
-    EXPECT_TRUE(QFile::exists(TempDateiPfad));
+    // The default names a file in the folder for recordings in progress,
+    // which exists; the file itself is made by each recording.
+    EXPECT_EQ(TempDateiPfad, aufnahmeOrdner() + "/recording.tmp");
+    EXPECT_TRUE(QDir(aufnahmeOrdner()).exists());
+    EXPECT_FALSE(QFile::exists(TempDateiPfad));
 }
 
 TEST_F(EinstellungenTest, StoredLanguageCodesAreComparedExactly)
