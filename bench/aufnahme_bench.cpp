@@ -6,7 +6,9 @@
 // the stalls. Usage: bench_aufnahme [seconds] [ppm] (default 60 s), fast
 // mode at 1 ms and slow mode at 5 ms; with ppm only fast mode, the adapter's
 // clock that many ppm fast (negative: slow), and the cycles filled as gaps
-// (none are missing, so none may be filled).
+// (none are missing, so none may be filled). BENCH_SYNC_MS sets how often
+// the file is synced to the disk (0: only at the end; default 1000), and
+// BENCH_DIR the folder of the recording's file (default: a temporary one).
 
 #include "Anbindungen.h"
 #include "Global.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -139,6 +142,7 @@ void messen(MDI& mdi, int zyklus, int sekunden, double ppm = 0)
     long gefuellt = 0;
     for (long i = 0; i < empfangen; ++i)
         gefuellt += f->datensatz().Werte[0][std::size_t(i)] == kFehlwert;
+    std::printf("sync every %d ms into %s\n", int(AufnahmeSichernMs), qPrintable(QFileInfo(TempDateiPfad).absolutePath()));
     std::printf("cycle=%d ms  clock %+.0f ppm  records sent=%ld received=%ld lost=%ld filled=%ld bytes dropped=%ld  wall=%.1f s\n"
                 "  reception thread cpu=%.2f s (%.2f%% of one core)  window thread cpu=%.2f s (%.1f%%)\n"
                 "  event-loop gaps in the data phase (stalls aside): %s\n",
@@ -158,6 +162,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QTemporaryDir ordner;
     qputenv("XDG_CONFIG_HOME", ordner.path().toLocal8Bit());
+    qputenv("XDG_STATE_HOME", ordner.path().toLocal8Bit());
     QApplication app(argc, argv);
     const int sekunden = argc > 1 ? std::atoi(argv[1]) : 60;
     IniStore(kProduktname).write("International", "Language", "ENG");
@@ -165,9 +170,13 @@ int main(int argc, char** argv)
     busAnbinden();
     linkAnbinden();
     datenfensterAnbinden();
-    TempDateiPfad = ordner.filePath("aufnahme.tmp");
     MDI mdi;
     mdi.starten();
+    // After the settings were read at start.
+    TempDateiPfad = qEnvironmentVariableIsSet("BENCH_DIR") ? qEnvironmentVariable("BENCH_DIR") + QStringLiteral("/aufnahme.tmp")
+                                                          : ordner.filePath("aufnahme.tmp");
+    if (qEnvironmentVariableIsSet("BENCH_SYNC_MS"))
+        AufnahmeSichernMs = qEnvironmentVariableIntValue("BENCH_SYNC_MS");
     if (argc > 2) {
         messen(mdi, 1, sekunden, std::atof(argv[2]));
         return 0;

@@ -15,6 +15,7 @@
 #include "Prompts.h"
 #include "Sprache.h"
 #include "TAVRO_Deklarationen.h"
+#include "TabellenText.h"
 #include "UmdDatei.h"
 
 #include <QAction>
@@ -22,11 +23,13 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace ardanis {
 
@@ -211,7 +214,13 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
         sagen(LadeText(871), Symbol::Warnung);
     if (verbindungVerloren_) {
         const int erste = e.ende == Ende::KeinStart ? 870 : 871;
-        sagen(LadeText(erste) + QStringLiteral("\n\n") + LadeText(891).arg(empfangen), Symbol::Warnung);
+        // When the line went: the adapter's time of the last record it sent.
+        QString zuletzt = QStringLiteral("-");
+        if (empfangen > 0 && zustand_.pDaten_SZ_Startzeit > 0) {
+            const double t = zustand_.pDaten_SZ_Startzeit + double(empfangen - 1) * zustand_.pDaten_Zykluszeit / 86400000.0;
+            zuletzt = datumText(t, QLocale()) + u' ' + zeitText(t, QLocale());
+        }
+        sagen(LadeText(erste) + QStringLiteral("\n\n") + LadeText(891).arg(empfangen).arg(zuletzt), Symbol::Warnung);
     } else if (e.stoppFehler < 0) {
         meldungen.append(Meldung {FehlerText(e.stoppFehler), titel + QStringLiteral(" _manuell Stopp"), Symbol::Fehler, Knoepfe::Ok});
     }
@@ -261,8 +270,73 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
     vorlageLaden_->show();
     vorlageNachAuslesen();
     DatenFensterLaedt = FALSCH;
+    if (verbindungVerloren_ && daten_.Datensaetze > 0)
+        vomAdapterGetrennt();
     aktivieren();
     return e.ende == Ende::DatentraegerVoll ? int16_t(0) : WAHR;
+}
+
+void frm_TAVRO::vomAdapterGetrennt()
+{
+    wiederkehrAdresse_ = geraet_.Basisadresse;
+    wiederkehrId_ = geraet_.LoggerTypCode;
+    // From now on a window of data like one read from a file: the main
+    // window's polling leaves it alone, and the bus closes when no adapter
+    // window is left.
+    geraet_.Basisadresse = 0;
+    daten_.Basisadresse = 0;
+    mdi_.tabellen().DatenFensterStatus[std::size_t(slot_)].Basisadresse = 0;
+    verbindungVerloren_ = false;
+    seiten_->setTabVisible(3, false);
+    if (wiederkehrId_ == 0)
+        return;
+    if (!wiederkehr_) {
+        wiederkehr_ = new QTimer(this);
+        wiederkehr_->setInterval(2000);
+        connect(wiederkehr_, &QTimer::timeout, this, [this] {
+            try {
+                wiederkehrPruefen();
+            } catch (...) {
+                // The next look tries again.
+            }
+        });
+    }
+    wiederkehr_->start();
+}
+
+bool frm_TAVRO::wiederkehrPruefen()
+{
+    // Not while the bus serves a readout or the connect dialog.
+    if (wiederkehrId_ == 0 || geschlossen_ || AusleseLaeuft || VerbindenDialogOffen || DatenFensterLaedt)
+        return false;
+    MDI* h = &mdi_;
+    const bool warOffen = AdapterVerbunden;
+    if (!warOffen && SchnittstelleOeffnen(ComPort) < 0)
+        return false;
+    const int16_t adresse = wiederkehrAdresse_;
+    double w = 0;
+    int32_t id = 0;
+    const int16_t r = KNTransmit(adresse, 12, w, id);
+    if (r < 0 || id != wiederkehrId_) {
+        if (!warOffen)
+            h->CheckSchnittstelle();
+        return false;
+    }
+    // Offered once; connecting again is the user's choice, and the
+    // recording is not started again on its own.
+    wiederkehr_->stop();
+    wiederkehrId_ = 0;
+    AdapterVerbunden = WAHR;
+    Meldung m;
+    m.text = LadeText(973).arg(AdapterText(id));
+    m.titel = unterfenster_->windowTitle();
+    m.symbol = Symbol::Frage;
+    m.knoepfe = Knoepfe::JaNein;
+    const Antwort a = prompts().meldung(m, this);
+    if (a == Antwort::Ja)
+        h->NeuesDatenFenster(AdapterText(id), adresse);
+    h->CheckSchnittstelle();
+    return true;
 }
 
 } // namespace ardanis

@@ -29,6 +29,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
+class QTimer;
 class QTableWidget;
 
 namespace ardanis {
@@ -95,6 +96,13 @@ public:
     // the data are saved or given up. False when it cannot be read or
     // another process took it meanwhile.
     bool AufnahmeWiederherstellen(const QString& pfad);
+    // The line to the adapter was lost: the window keeps its data as a
+    // window of its own (no adapter), and watches for the same adapter to
+    // come back, then offers to connect to it again.
+    void vomAdapterGetrennt();
+    // One look for the adapter that was lost; true when it was offered.
+    bool wiederkehrPruefen();
+    bool wartetAufAdapter() const { return wiederkehrId_ != 0; }
     // Writes the data set; 0 or an error number.
     int DateiSpeichern(const QString& pfad);
     // Save-as flow: 0, 2 when cancelled, or an error number.
@@ -210,6 +218,11 @@ private:
     std::unique_ptr<QFile> tempDatei_;
     std::unique_ptr<AufnahmeEmpfaenger> empfaenger_;
     bool verbindungVerloren_ = false;
+    // After a lost line: the adapter (address, identity) whose return is
+    // watched, and the watch.
+    int16_t wiederkehrAdresse_ = 0;
+    int32_t wiederkehrId_ = 0;
+    QTimer* wiederkehr_ = nullptr;
     std::chrono::nanoseconds empfangsRechenzeit_ {0};
     QMdiSubWindow* unterfenster_ = nullptr;
     QLabel* typLabel_ = nullptr;

@@ -162,6 +162,11 @@ QString TypText(int32_t id)
     return bibliotheksText(&Funktionen::type, id);
 }
 
+QString AdapterText(int32_t id)
+{
+    return QStringLiteral("%1").arg(uint32_t(id), 8, 16, QChar(u'0')).toUpper() + u' ' + TypText(id);
+}
+
 QString EinheitText(int32_t code)
 {
     return bibliotheksText(&Funktionen::unit, int16_t(code + BusSprachOffset));

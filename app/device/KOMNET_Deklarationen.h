@@ -38,6 +38,8 @@ QString FehlerText(int16_t ergebnis);
 QString WertText(double wert);
 // Type name of an adapter ID.
 QString TypText(int32_t id);
+// An adapter as the connect dialog lists it: its ID in hex and its type name.
+QString AdapterText(int32_t id);
 // Unit and measurement-kind names of codes.
 QString EinheitText(int32_t code);
 QString MessartText(int32_t code);

@@ -20,15 +20,6 @@
 
 namespace ardanis {
 
-namespace {
-
-QString adapterText(int32_t id)
-{
-    return QStringLiteral("%1").arg(uint32_t(id), 8, 16, QChar(u'0')).toUpper() + u' ' + TypText(id);
-}
-
-} // namespace
-
 frm_TAVROOeffnen::frm_TAVROOeffnen(QWidget* eltern) : QDialog(eltern)
 {
     setObjectName(QStringLiteral("frm_TAVROOeffnen"));
@@ -125,7 +116,7 @@ void frm_TAVROOeffnen::AdapterSuchen()
     if (r != -23 && istAdapter(id)) {
         AdapterAnzahl = 1;
         AdapterAdressen = {1};
-        AdapterTexte = {adapterText(id)};
+        AdapterTexte = {AdapterText(id)};
         ok_->setEnabled(true);
         AdapterVerbunden = WAHR;
         ende();
@@ -194,7 +185,7 @@ void frm_TAVROOeffnen::okGeklickt()
         } else if (r < 0) {
             meldungZeigen(AdapterTexte.value(j) + QStringLiteral(": ") + FehlerText(r), kProduktname, Symbol::Information, this);
         } else {
-            AdapterTexte[j] = adapterText(id);
+            AdapterTexte[j] = AdapterText(id);
             h->NeuesDatenFenster(AdapterTexte[j], adresse);
         }
     }

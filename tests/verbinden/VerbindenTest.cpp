@@ -19,6 +19,7 @@
 #include "frm_TAVROOeffnen.h"
 #include "frm_TAVROStarten.h"
 #include "frm_TAVROStoppen.h"
+#include "TabellenText.h"
 #include "UmdDatei.h"
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -38,6 +39,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QLocale>
 #include <QTimer>
 #include <QTest>
 #include <QMenu>
@@ -436,6 +438,15 @@ protected:
         verbinden();
         f = fenster(1);
         ASSERT_NE(f, nullptr);
+    }
+    // The adapter plugged in again: a new simulator on the same port.
+    void adapterZurueck()
+    {
+        sim.beenden();
+        sim::Simulator::Optionen o;
+        o.port = 2;
+        o.testmuster = true;
+        ASSERT_TRUE(sim.starten(o));
     }
     frm_TAVRO* f = nullptr;
 };
@@ -969,12 +980,55 @@ TEST_F(AufnahmeTest, PullingTheCableMidRecordingIsOneMessageAndKeepsTheRecords)
     const int32_t n = f->datensatz().Datensaetze;
     EXPECT_GE(n, 8);
     EXPECT_TRUE(text.contains(QStringLiteral("the %1 records received are kept").arg(n))) << text.toStdString();
+    // When: the adapter's time of the last record.
+    const double letzte = f->datensatz().Zeit[std::size_t(n - 1)];
+    EXPECT_TRUE(text.contains(QStringLiteral("(last record %1 %2)").arg(datumText(letzte, QLocale()), zeitText(letzte, QLocale()))))
+        << text.toStdString();
     for (long i = 0; i < n; ++i)
         EXPECT_EQ(f->datensatz().Werte[0][std::size_t(i)], muster(i, 0));
-    // The loss is not said again; no value is shown as current.
-    EXPECT_EQ(f->LeseEchtzeit(), FALSCH);
+    // The window stays with its data, unsaved, no longer an adapter's: the
+    // main window's polling neither closes it nor says the loss again.
+    EXPECT_EQ(f->Basisadresse(), 0);
+    EXPECT_TRUE(f->ungespeichert());
+    mdi->TimerTick();
+    ASSERT_EQ(fenster(1), f);
     EXPECT_EQ(prompts.meldungen().size(), 1);
-    EXPECT_EQ(f->kanalListe()->item(0, 2)->text(), "no value");
+    EXPECT_EQ(AdapterVerbunden, FALSCH);
+
+    // While the adapter is away nothing is offered; when the same adapter
+    // is back, connecting again is offered once, and declined stays so.
+    EXPECT_TRUE(f->wartetAufAdapter());
+    sim.beenden();
+    EXPECT_FALSE(f->wiederkehrPruefen());
+    adapterZurueck();
+    prompts.antworte(Antwort::Nein);
+    EXPECT_TRUE(f->wiederkehrPruefen());
+    ASSERT_EQ(prompts.meldungen().size(), 2);
+    EXPECT_TRUE(prompts.meldungen()[1].text.contains(" is connected again. Connect to it again?")) << prompts.meldungen()[1].text.toStdString();
+    EXPECT_FALSE(f->wartetAufAdapter());
+    EXPECT_FALSE(f->wiederkehrPruefen());
+    EXPECT_EQ(mdi->tabellen().letzterDatenSlot(), 1);
+    EXPECT_EQ(AdapterVerbunden, FALSCH);
+}
+
+TEST_F(AufnahmeTest, WhenTheAdapterIsBackConnectingAgainOpensItsWindowBesideTheRecording)
+{
+    starten(false);
+    QTimer::singleShot(800, [this] { sim.leitungSchliessen(); });
+    EXPECT_EQ(aufnahmeStarten(f, 100, 0, 0, 0), WAHR);
+    ASSERT_TRUE(f->wartetAufAdapter());
+    const int32_t n = f->datensatz().Datensaetze;
+    adapterZurueck();
+    prompts.antworte(Antwort::Ja);
+    EXPECT_TRUE(f->wiederkehrPruefen());
+    frm_TAVRO* neu = fenster(2);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->Basisadresse(), 1);
+    EXPECT_EQ(AdapterVerbunden, WAHR);
+    // The recording's window keeps its records and is not recording again.
+    EXPECT_EQ(f->datensatz().Datensaetze, n);
+    EXPECT_FALSE(f->TAVRO_Recording());
+    EXPECT_FALSE(neu->TAVRO_Recording());
 }
 
 TEST_F(AufnahmeTest, SaveAfterASecondRecordingAsksForAFileInsteadOfOverwritingTheFirst)
