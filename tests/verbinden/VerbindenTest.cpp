@@ -1,4 +1,5 @@
 #include "Anbindungen.h"
+#include "Aufnahmedatei.h"
 #include "Diagram.h"
 #include "ProgrammUmgebung.h"
 #include "Datum.h"
@@ -41,6 +42,8 @@
 #include <QPushButton>
 #include <QLocale>
 #include <QTimer>
+#include <QProcess>
+#include <QDir>
 #include <QTest>
 #include <QMenu>
 #include <QTableWidget>
@@ -1120,4 +1123,52 @@ TEST_F(AufnahmeTest, ADiagramOfARecordingIsRefreshedByTheNextReadout)
         EXPECT_EQ(k.x()[19], f->datensatz().Zeit[19]);
     }
     EXPECT_DOUBLE_EQ(chart->AnsichtTmax().value(), f->datensatz().Zeit[19]);
+}
+
+// The program recording through its window in a process of its own, a modal
+// box open on top, killed with SIGKILL at random moments: the recording it
+// left is offered as left behind, reads, and holds the pattern's first
+// records at their indices, at least every record sent a second before.
+TEST(FensterGetoetet, ARecordingKilledWithAModalBoxOpenIsLeftBehindWhole)
+{
+    std::mt19937 zufall(1313);
+    sim::Simulator sim;
+    for (int k = 0; k < 3; ++k) {
+        QDir(aufnahmeOrdner()).removeRecursively();
+        sim.beenden();
+        sim::Simulator::Optionen o;
+        o.port = 2;
+        o.testmuster = true;
+        o.zeitraffer = false;
+        ASSERT_TRUE(sim.starten(o));
+        const long basis = sim.gesendeteDatensaetze();
+        QProcess p;
+        p.start(QCoreApplication::applicationDirPath() + "/fenster_prozess", {});
+        ASSERT_TRUE(p.waitForStarted());
+        QByteArray aus;
+        while (!aus.contains("modal") && p.waitForReadyRead(20000))
+            aus += p.readAllStandardOutput();
+        ASSERT_EQ(aus.simplified(), "recording modal") << p.readAllStandardError().toStdString();
+        const auto warten = std::chrono::milliseconds(1200 + zufall() % 2500);
+        std::this_thread::sleep_for(warten - std::chrono::seconds(1));
+        const long vorher = sim.gesendeteDatensaetze() - basis;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ::kill(pid_t(p.processId()), SIGKILL);
+        ASSERT_TRUE(p.waitForFinished(5000));
+
+        const QStringList verwaist = verwaisteAufnahmen({aufnahmeOrdner()});
+        ASSERT_EQ(verwaist.size(), 1) << k;
+        Datensatz d;
+        ASSERT_EQ(umdLesen(verwaist[0], d, UmdOptionen {}).ergebnis, UmdLesen::Ergebnis::Gelesen) << k;
+        EXPECT_GE(d.Datensaetze, vorher) << k << " after " << warten.count() << " ms";
+        EXPECT_GT(vorher, 0) << k;
+        long falsch = 0;
+        for (long q = 0; q < d.Datensaetze; ++q)
+            falsch += d.Werte[0][std::size_t(q)] != muster(q, 0);
+        EXPECT_EQ(falsch, 0) << k;
+        if (qEnvironmentVariableIsSet("ARDANIS_TEST_DEBUG"))
+            std::fprintf(stderr, "kill %d after %lld ms: %d records, %ld sent a second before\n", k, (long long)warten.count(),
+                         d.Datensaetze, vorher);
+    }
+    QDir(aufnahmeOrdner()).removeRecursively();
 }
