@@ -288,6 +288,13 @@ void frm_TAVRO::vomAdapterGetrennt()
     mdi_.tabellen().DatenFensterStatus[std::size_t(slot_)].Basisadresse = 0;
     verbindungVerloren_ = false;
     seiten_->setTabVisible(3, false);
+    // Told apart from the adapter's own window when it is connected again:
+    // the caption names the recording's start.
+    if (daten_.Datensaetze > 0) {
+        const double t = daten_.Zeit[0];
+        unterfenster_->setWindowTitle(unterfenster_->windowTitle() + QStringLiteral(" \u2013 ") + datumText(t, QLocale()) + u' '
+                                      + zeitText(t, QLocale()));
+    }
     if (wiederkehrId_ == 0)
         return;
     if (!wiederkehr_) {

@@ -993,6 +993,10 @@ TEST_F(AufnahmeTest, PullingTheCableMidRecordingIsOneMessageAndKeepsTheRecords)
     // main window's polling neither closes it nor says the loss again.
     EXPECT_EQ(f->Basisadresse(), 0);
     EXPECT_TRUE(f->ungespeichert());
+    const double erste = f->datensatz().Zeit[0];
+    EXPECT_TRUE(f->unterfenster()->windowTitle().endsWith(
+        QStringLiteral(" \u2013 %1 %2").arg(datumText(erste, QLocale()), zeitText(erste, QLocale()))))
+        << f->unterfenster()->windowTitle().toStdString();
     mdi->TimerTick();
     ASSERT_EQ(fenster(1), f);
     EXPECT_EQ(prompts.meldungen().size(), 1);
