@@ -789,7 +789,10 @@ TEST_F(AufnahmeTest, AModalDialogAndAStalledWindowCostNoFrame)
     });
     EXPECT_EQ(aufnahmeStarten(f, 1, 0, 1 << 4, 8), WAHR);
     const Datensatz& d = f->datensatz();
-    ASSERT_EQ(d.Datensaetze, 8000);
+    QString gesagt;
+    for (const Gezeigt& g : prompts.meldungen())
+        gesagt += g.text + u'\n';
+    ASSERT_EQ(d.Datensaetze, 8000) << "sent " << sim.gesendeteDatensaetze() << ", said: " << gesagt.toStdString();
     EXPECT_EQ(sim.gesendeteDatensaetze(), 8000);
     EXPECT_EQ(sim.verworfeneBytes(), 0);
     long falsch = 0;
