@@ -8,7 +8,6 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -24,12 +23,21 @@ QString besitzerPfad(const QString& pfad)
     return pfad + QStringLiteral(".owner");
 }
 
+bool besitzerSchreiben(const QString& pfad)
+{
+    QSaveFile besitzer(besitzerPfad(pfad));
+    if (!besitzer.open(QIODevice::WriteOnly))
+        return false;
+    besitzer.write(QByteArray::number(qint64(::getpid())) + '\n');
+    return besitzer.commit();
+}
+
 } // namespace
 
 QString aufnahmeOrdner()
 {
     QString basis = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification ignores relative paths.
+    // A relative value is no base folder.
     if (basis.isEmpty() || !QDir::isAbsolutePath(basis))
         basis = QDir::homePath() + QStringLiteral("/.local/state");
     const QString ordner = basis + QStringLiteral("/ardanis-300/recordings");
@@ -53,19 +61,15 @@ QString neueAufnahmedatei(const QString& vorlage)
 
 QStringList verwaisteAufnahmen(const QStringList& ordner)
 {
-    QStringList pfade;
     QFileInfoList gefunden;
     for (const QString& o : ordner) {
         if (o.isEmpty())
             continue;
-        const QDir dir(o);
-        for (const QFileInfo& b : dir.entryInfoList({QStringLiteral("*.owner")}, QDir::Files | QDir::Hidden)) {
-            const QString pfad = b.absolutePath() + u'/' + b.completeBaseName();
-            const QFileInfo daten(pfad);
-            if (!pfade.contains(daten.absoluteFilePath()) && daten.isFile() && !daten.isSymLink() && aufnahmeVerwaist(pfad)) {
-                pfade << daten.absoluteFilePath();
+        for (const QFileInfo& b : QDir(o).entryInfoList({QStringLiteral("*.owner")}, QDir::Files | QDir::Hidden)) {
+            const QFileInfo daten(b.absolutePath() + u'/' + b.completeBaseName());
+            // The two folders may be one.
+            if (!gefunden.contains(daten) && daten.isFile() && !daten.isSymLink() && aufnahmeVerwaist(daten.filePath()))
                 gefunden << daten;
-            }
         }
     }
     std::sort(gefunden.begin(), gefunden.end(),
@@ -75,19 +79,6 @@ QStringList verwaisteAufnahmen(const QStringList& ordner)
         ergebnis << f.absoluteFilePath();
     return ergebnis;
 }
-
-namespace {
-
-bool besitzerSchreiben(const QString& pfad)
-{
-    QSaveFile besitzer(besitzerPfad(pfad));
-    if (!besitzer.open(QIODevice::WriteOnly))
-        return false;
-    besitzer.write(QByteArray::number(qint64(::getpid())) + '\n');
-    return besitzer.commit();
-}
-
-} // namespace
 
 bool aufnahmeBelegen(int fd, const QString& pfad)
 {

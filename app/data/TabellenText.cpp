@@ -48,6 +48,12 @@ QString zeitText(double t, const QLocale& l)
     return ZeitTexte(l).zeit(t, false);
 }
 
+QString datumZeitText(double t, const QLocale& l)
+{
+    const QString datum = datumText(t, l);
+    return datum.isEmpty() ? QString() : datum + u' ' + zeitText(t, l);
+}
+
 QString tabellenZeitText(double t, int32_t timebase, const QLocale& l)
 {
     return ZeitTexte(l).zeit(t, timebase > 0);

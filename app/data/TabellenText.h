@@ -19,6 +19,8 @@ QString datumText(double t, const QLocale& l);
 // Long time of the second a time stamp lies in (cut, after rounding to the
 // millisecond).
 QString zeitText(double t, const QLocale& l);
+// Date and time with a space between; empty for a stamp that is no date.
+QString datumZeitText(double t, const QLocale& l);
 // Time column: with a time base above 0 the milliseconds follow ("12:22:23.000").
 QString tabellenZeitText(double t, int32_t timebase, const QLocale& l);
 // Milliseconds of a time stamp within its second (0..999), as tables and

@@ -21,7 +21,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiSubWindow>
@@ -218,7 +217,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
         QString zuletzt = QStringLiteral("-");
         if (empfangen > 0 && zustand_.pDaten_SZ_Startzeit > 0) {
             const double t = zustand_.pDaten_SZ_Startzeit + double(empfangen - 1) * zustand_.pDaten_Zykluszeit / 86400000.0;
-            zuletzt = datumText(t, QLocale()) + u' ' + zeitText(t, QLocale());
+            zuletzt = datumZeitText(t, QLocale());
         }
         sagen(LadeText(erste) + QStringLiteral("\n\n") + LadeText(891).arg(empfangen).arg(zuletzt), Symbol::Warnung);
     } else if (e.stoppFehler < 0) {
@@ -289,12 +288,8 @@ void frm_TAVRO::vomAdapterGetrennt()
     verbindungVerloren_ = false;
     seiten_->setTabVisible(3, false);
     // Told apart from the adapter's own window when it is connected again:
-    // the caption names the recording's start.
-    if (daten_.Datensaetze > 0) {
-        const double t = daten_.Zeit[0];
-        unterfenster_->setWindowTitle(unterfenster_->windowTitle() + QStringLiteral(" \u2013 ") + datumText(t, QLocale()) + u' '
-                                      + zeitText(t, QLocale()));
-    }
+    // the caption names the recording's start (it holds records).
+    unterfenster_->setWindowTitle(unterfenster_->windowTitle() + QStringLiteral(" \u2013 ") + datumZeitText(daten_.Zeit[0], QLocale()));
     if (wiederkehrId_ == 0)
         return;
     if (!wiederkehr_) {

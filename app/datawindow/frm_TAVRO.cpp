@@ -614,8 +614,8 @@ void frm_TAVRO::aufnahmeFeldSetzen(int32_t n, double erster, double letzter)
 {
     const QLocale l = QLocale::system();
     aufnahmeLabels_[0]->setText(QString::number(n));
-    aufnahmeLabels_[1]->setText(datumText(erster, l) + u' ' + zeitText(erster, l));
-    aufnahmeLabels_[2]->setText(datumText(letzter, l) + u' ' + zeitText(letzter, l));
+    aufnahmeLabels_[1]->setText(datumZeitText(erster, l));
+    aufnahmeLabels_[2]->setText(datumZeitText(letzter, l));
 }
 
 void frm_TAVRO::datenZeigen()

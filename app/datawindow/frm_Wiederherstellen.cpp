@@ -23,17 +23,6 @@
 
 namespace ardanis {
 
-namespace {
-
-QString zeitpunkt(double t)
-{
-    const QLocale l;
-    const QString datum = datumText(t, l);
-    return datum.isEmpty() ? QString() : datum + u' ' + zeitText(t, l);
-}
-
-} // namespace
-
 frm_Wiederherstellen::frm_Wiederherstellen(const QStringList& pfade, QWidget* eltern)
     : QDialog(eltern)
     , pfade_(pfade)
@@ -68,10 +57,10 @@ frm_Wiederherstellen::frm_Wiederherstellen(const QStringList& pfade, QWidget* el
                 it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             liste_->setItem(i, spalte, it);
         };
-        zelle(1, gelesen && d.Datensaetze > 0 ? zeitpunkt(d.Zeit[0]) : QString(), false);
+        zelle(1, gelesen && d.Datensaetze > 0 ? datumZeitText(d.Zeit[0], QLocale()) : QString(), false);
         zelle(2, gelesen ? QLocale().toString(d.Datensaetze) : fehlerMeldung(r.fehler), gelesen);
         zelle(3, QLocale().formattedDataSize(QFileInfo(pfade[i]).size()), true);
-        zelle(4, gelesen && d.Datensaetze > 0 ? zeitpunkt(d.Zeit[std::size_t(d.Datensaetze - 1)]) : QString(), false);
+        zelle(4, gelesen && d.Datensaetze > 0 ? datumZeitText(d.Zeit[std::size_t(d.Datensaetze - 1)], QLocale()) : QString(), false);
     }
     liste_->resizeColumnsToContents();
     liste_->horizontalHeader()->setStretchLastSection(true);

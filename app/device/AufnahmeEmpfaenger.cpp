@@ -28,6 +28,14 @@ double jetztDatum()
     return datumAusDateTime(QDateTime::currentDateTime());
 }
 
+// The error number of a failed write or sync: a full disk or quota is said
+// as such.
+int fehlerVon(int systemFehler)
+{
+    const bool voll = systemFehler == ENOSPC || systemFehler == EFBIG || systemFehler == EDQUOT;
+    return voll ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
+}
+
 } // namespace
 
 AufnahmeEmpfaenger::~AufnahmeEmpfaenger()
@@ -129,9 +137,7 @@ bool AufnahmeEmpfaenger::schreiben(const void* daten, std::size_t n, long long o
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0) {
-            const int fehler = w < 0 ? errno : ENOSPC;
-            const bool voll = fehler == ENOSPC || fehler == EFBIG || fehler == EDQUOT;
-            e_.fehlerNummer = voll ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
+            e_.fehlerNummer = fehlerVon(w < 0 ? errno : ENOSPC);
             return false;
         }
         p += w;
@@ -151,19 +157,16 @@ bool AufnahmeEmpfaenger::blockSchreiben()
     return ok;
 }
 
-bool AufnahmeEmpfaenger::sichern(int32_t anzahl)
+bool AufnahmeEmpfaenger::anzahlEintragen(int32_t anzahl)
 {
     // The records first, then the count that announces them: at every moment
     // the header counts no record the disk does not hold, and a reader takes
     // whole records beyond the count as an interrupted recording.
-    if (!blockSchreiben())
-        return false;
     if (::fdatasync(a_.datei) != 0 && errno != EINVAL && errno != EROFS) {
-        e_.fehlerNummer = errno == ENOSPC || errno == EDQUOT ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
+        e_.fehlerNummer = fehlerVon(errno);
         return false;
     }
-    const int32_t n = anzahl;
-    if (!schreiben(&n, sizeof n, kOffsetDatensaetze))
+    if (!schreiben(&anzahl, sizeof anzahl, kOffsetDatensaetze))
         return false;
     ::fdatasync(a_.datei);
     return true;
@@ -230,11 +233,7 @@ void AufnahmeEmpfaenger::empfangen()
         r = lesen(0);
     } while (r != le::Ok && !(r == le::Sonderwert && v[0] == link::kMarkerEnde) && stoppBearbeiten() && !verlassen_
              && Uhr::now() <= frist);
-    const auto anzahlSchreiben = [&] {
-        const int32_t n = stand().datensaetze;
-        schreiben(&n, sizeof n, kOffsetDatensaetze);
-        ::fdatasync(a_.datei);
-    };
+    const auto anzahlSchreiben = [&] { anzahlEintragen(stand().datensaetze); };
     if (r != le::Ok) {
         e_.ende = r == le::Sonderwert ? Ende::EndeVorStartzeit : Ende::KeineStartzeit;
         anzahlSchreiben();
@@ -287,7 +286,7 @@ void AufnahmeEmpfaenger::empfangen()
         }
         if (a_.sichern.count() > 0 && jetzt - letzteSicherung >= a_.sichern) {
             letzteSicherung = jetzt;
-            return sichern(anzahl);
+            return blockSchreiben() && anzahlEintragen(anzahl);
         }
         return true;
     };

@@ -111,8 +111,8 @@ private:
     void stoppSenden();
     bool schreiben(const void* daten, std::size_t n, long long offset);
     bool blockSchreiben();
-    // Writes the block, syncs, writes the count and syncs again.
-    bool sichern(int32_t anzahl);
+    // Syncs what was written, then writes the record count and syncs again.
+    bool anzahlEintragen(int32_t anzahl);
     void zeitMessen();
 
     Auftrag a_;

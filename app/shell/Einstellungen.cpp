@@ -6,12 +6,10 @@
 #include "Prompts.h"
 #include "Sprache.h"
 #include "TempDatei.h"
+#include "Zahlen.h"
 
 #include <algorithm>
 #include <cmath>
-#include "Zahlen.h"
-
-#include <QFile>
 
 namespace ardanis {
 
