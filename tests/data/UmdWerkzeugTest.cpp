@@ -339,11 +339,7 @@ struct Verfaelschung {
     int offset;
     QByteArray bytes;
 };
-template <typename T>
-QByteArray roh(T v)
-{
-    return QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
-}
+using ardanis::test::rohBytes;
 } // namespace
 
 TEST(UmdWerkzeug, HostileFilesEndInZeroOrOneAndNeverInASignal)
@@ -354,22 +350,22 @@ TEST(UmdWerkzeug, HostileFilesEndInZeroOrOneAndNeverInASignal)
     const QByteArray vorlage = gut.readAll();
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const Verfaelschung faelle[] = {
-        {"timebase_negative", 46, roh<int32_t>(-400)},   {"timebase_huge", 46, roh<int32_t>(INT32_MAX)},
-        {"comment_before", 99, roh<int32_t>(-5)},        {"comment_huge", 99, roh<int32_t>(INT32_MAX)},
-        {"comment_length", 103, roh<int32_t>(-1)},       {"device_channels_0", 999, roh<int32_t>(0)},
-        {"device_channels_neg", 999, roh<int32_t>(-1)},  {"device_channels_31", 999, roh<int32_t>(31)},
-        {"decimals_neg", 1099 + 8, roh<int32_t>(-1)},    {"decimals_100", 1099 + 8, roh<int32_t>(100)},
-        {"range_nan", 1099 + 12, roh<double>(nan)},      {"range_inf", 1099 + 20, roh<double>(-inf)},
-        {"channels_0", 1999, roh<int16_t>(0)},           {"channels_neg", 1999, roh<int16_t>(-1)},
-        {"channels_max", 1999, roh<int16_t>(32767)},     {"records_neg", 2003, roh<int32_t>(-1)},
-        {"records_max", 2003, roh<int32_t>(INT32_MAX)},  {"not_cyclic", 2007, roh<int16_t>(0)},
-        {"cycle_0", 2011, roh<int32_t>(0)},              {"cycle_neg", 2011, roh<int32_t>(-1)},
-        {"cycle_max", 2011, roh<int32_t>(INT32_MAX)},    {"unit_code", 2099, roh<int32_t>(INT32_MIN)},
+        {"timebase_negative", 46, rohBytes<int32_t>(-400)},   {"timebase_huge", 46, rohBytes<int32_t>(INT32_MAX)},
+        {"comment_before", 99, rohBytes<int32_t>(-5)},        {"comment_huge", 99, rohBytes<int32_t>(INT32_MAX)},
+        {"comment_length", 103, rohBytes<int32_t>(-1)},       {"device_channels_0", 999, rohBytes<int32_t>(0)},
+        {"device_channels_neg", 999, rohBytes<int32_t>(-1)},  {"device_channels_31", 999, rohBytes<int32_t>(31)},
+        {"decimals_neg", 1099 + 8, rohBytes<int32_t>(-1)},    {"decimals_100", 1099 + 8, rohBytes<int32_t>(100)},
+        {"range_nan", 1099 + 12, rohBytes<double>(nan)},      {"range_inf", 1099 + 20, rohBytes<double>(-inf)},
+        {"channels_0", 1999, rohBytes<int16_t>(0)},           {"channels_neg", 1999, rohBytes<int16_t>(-1)},
+        {"channels_max", 1999, rohBytes<int16_t>(32767)},     {"records_neg", 2003, rohBytes<int32_t>(-1)},
+        {"records_max", 2003, rohBytes<int32_t>(INT32_MAX)},  {"not_cyclic", 2007, rohBytes<int16_t>(0)},
+        {"cycle_0", 2011, rohBytes<int32_t>(0)},              {"cycle_neg", 2011, rohBytes<int32_t>(-1)},
+        {"cycle_max", 2011, rohBytes<int32_t>(INT32_MAX)},    {"unit_code", 2099, rohBytes<int32_t>(INT32_MIN)},
         {"name_control", 2103, QByteArray("\r\n\t\x01\x7f\"", 6)},
-        {"start_nan", 3999, roh<double>(nan)},           {"start_inf", 3999, roh<double>(inf)},
-        {"start_year_1", 3999, roh<double>(-693594.0)},  {"start_huge", 3999, roh<double>(1e300)},
-        {"value_nan", 4007, roh<double>(nan)},           {"value_inf", 4015, roh<double>(-inf)},
-        {"value_huge", 4023, roh<double>(1e308)},        {"truncated", -1, {}},
+        {"start_nan", 3999, rohBytes<double>(nan)},           {"start_inf", 3999, rohBytes<double>(inf)},
+        {"start_year_1", 3999, rohBytes<double>(-693594.0)},  {"start_huge", 3999, rohBytes<double>(1e300)},
+        {"value_nan", 4007, rohBytes<double>(nan)},           {"value_inf", 4015, rohBytes<double>(-inf)},
+        {"value_huge", 4023, rohBytes<double>(1e308)},        {"truncated", -1, {}},
     };
     for (const Verfaelschung& f : faelle) {
         QByteArray inhalt = vorlage;
@@ -400,12 +396,11 @@ TEST(UmdWerkzeug, ARecordingThatNeverEndedReadsWithItsWholeRecords)
     // time, three whole records of two channels and a cut fourth.
     QTemporaryDir ordner;
     ardanis::Datensatz geraet = ardanis::test::zyklischeDaten({{21, "p"}, {21, "q"}}, 0, 10, [](int, int32_t) { return 0.0; });
-    QByteArray inhalt = ardanis::umdAufnahmeKopf(geraet, ardanis::UmdOptionen {});
     const double start = 46000.25;
-    inhalt.replace(int(ardanis::kOffsetStartzeit), 8, roh(start));
+    QByteArray inhalt = ardanis::test::aufnahmeAnfang(geraet, start);
     for (int i = 0; i < 3; ++i)
-        inhalt += roh(1000.0 + i) + roh(2000.0 + i);
-    inhalt += roh(1003.0).left(5);
+        inhalt += rohBytes(1000.0 + i) + rohBytes(2000.0 + i);
+    inhalt += rohBytes(1003.0).left(5);
     const QString pfad = ordner.filePath("laufend.umd");
     QFile f(pfad);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -3,6 +3,7 @@
 #include "Anbindungen.h"
 #include "ProgrammUmgebung.h"
 #include "DatenTabelle.h"
+#include "Datensaetze.h"
 #include "Global.h"
 #include "IniStore.h"
 #include "KNM_Datenformat.h"
@@ -794,22 +795,11 @@ namespace {
 // process that has ended.
 QString verwaisteAufnahme(const QString& name, int n)
 {
-    Datensatz kopf;
-    kopf.geraeteKanaele.resize(4);
-    for (GeraeteKanal& k : kopf.geraeteKanaele) {
-        k.EinheitCode = 21;
-        k.Dezimalstellen = 1;
-    }
-    kopf.Zyklisch = true;
-    kopf.pDaten_Zykluszeit = 1000;
-    QByteArray b = umdAufnahmeKopf(kopf, UmdOptionen {});
-    const double start = 46000.5;
-    b.replace(int(kOffsetStartzeit), 8, QByteArray(reinterpret_cast<const char*>(&start), 8));
+    const Datensatz kopf = zyklischeDaten({{}, {}, {}, {}}, 0, 1000, [](int, int32_t) { return 0.0; });
+    QByteArray b = aufnahmeAnfang(kopf, 46000.5);
     for (int i = 0; i < n; ++i)
-        for (int c = 0; c < 4; ++c) {
-            const double v = 1000.0 + i + c / 10.0;
-            b += QByteArray(reinterpret_cast<const char*>(&v), 8);
-        }
+        for (int c = 0; c < 4; ++c)
+            b += rohBytes(1000.0 + i + c / 10.0);
     b += QByteArray(13, '\x01');
     const QString pfad = aufnahmeOrdner() + u'/' + name;
     QFile f(pfad);

@@ -5,6 +5,7 @@
 
 #include "LinkTest.h"
 #include "Muster.h"
+#include "Toeten.h"
 #include "UmdDatei.h"
 
 #include <QFileInfo>
@@ -98,21 +99,16 @@ TEST_F(AngehaltenTest, AKilledReceiverLeavesAReadableFileWithAllButTheLastSecond
         while (QFileInfo(pfad).size() < kOffsetDaten + 32 * 10 && std::chrono::steady_clock::now() < bis)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const auto warten = std::chrono::milliseconds(1000 + zufall() % 3000);
-        std::this_thread::sleep_for(warten - std::chrono::seconds(1));
-        const long vorher = sim.gesendeteDatensaetze() - basis;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        ::kill(pid_t(p.processId()), SIGKILL);
-        ASSERT_TRUE(p.waitForFinished(5000));
+        bool beendet = false;
+        const long vorher = sekundeVorherToeten(p, warten, [&] { return sim.gesendeteDatensaetze() - basis; }, beendet);
+        ASSERT_TRUE(beendet);
         ASSERT_EQ(p.exitStatus(), QProcess::CrashExit);
 
         Datensatz d;
         const UmdLesen l = umdLesen(pfad, d, UmdOptionen {});
         ASSERT_EQ(l.ergebnis, UmdLesen::Ergebnis::Gelesen) << k;
         EXPECT_GE(d.Datensaetze, vorher) << k << " after " << warten.count() << " ms";
-        long falsch = 0;
-        for (long q = 0; q < d.Datensaetze; ++q)
-            falsch += d.Werte[0][std::size_t(q)] != musterWert(q, 0);
-        EXPECT_EQ(falsch, 0) << k;
+        EXPECT_EQ(abweichungenVomMuster(d, 0), 0) << k;
         if (qEnvironmentVariableIsSet("ARDANIS_TEST_DEBUG"))
             std::fprintf(stderr, "kill %d after %lld ms: %d records, %ld sent a second before\n", k, (long long)warten.count(),
                          d.Datensaetze, vorher);

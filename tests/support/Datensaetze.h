@@ -4,7 +4,9 @@
 
 #include "Datensatz.h"
 #include "Datum.h"
+#include "UmdDatei.h"
 
+#include <QByteArray>
 #include <QDateTime>
 
 #include <functional>
@@ -43,6 +45,23 @@ inline Datensatz zyklischeDaten(const std::vector<TestKanal>& kanaele, int32_t n
     if (n > 0)
         d.Stoppzeit = d.Zeit[std::size_t(n - 1)];
     return d;
+}
+
+// The bytes of a value as a data file holds them.
+template <typename T>
+QByteArray rohBytes(T v)
+{
+    return QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// The beginning of a file as a running recording writes it: the header of
+// `kopf`'s channels (no count, no comment) with `start` as its start time.
+// Records follow as the values of each record in channel order.
+inline QByteArray aufnahmeAnfang(const Datensatz& kopf, double start)
+{
+    QByteArray b = umdAufnahmeKopf(kopf, UmdOptionen {});
+    b.replace(int(kOffsetStartzeit), 8, rohBytes(start));
+    return b;
 }
 
 } // namespace ardanis::test

@@ -16,6 +16,15 @@ inline double musterWert(long i, int c)
     return double((i * 4 + c) % 10000000) / 10.0;
 }
 
+// Values of channel `kanal` that are not the pattern's at their index.
+inline long abweichungenVomMuster(const Datensatz& d, int kanal)
+{
+    long falsch = 0;
+    for (long q = 0; q < d.Datensaetze; ++q)
+        falsch += d.Werte[std::size_t(kanal)][std::size_t(q)] != musterWert(q, kanal);
+    return falsch;
+}
+
 struct Zeitpruefung {
     long falscheZeit = 0; // records holding a value more than two cycles off its index
     long fremd = 0;       // values that are none of the pattern's

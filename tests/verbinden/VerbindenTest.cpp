@@ -11,6 +11,7 @@
 #include "ScriptedPrompts.h"
 #include "Simulator.h"
 #include "Muster.h"
+#include "Toeten.h"
 #include "TestUmgebung.h"
 #include "AufnahmeZustand.h"
 #include "EinstellungsSeite.h"
@@ -1157,11 +1158,9 @@ TEST(FensterGetoetet, ARecordingKilledWithAModalBoxOpenIsLeftBehindWhole)
             aus += p.readAllStandardOutput();
         ASSERT_EQ(aus.simplified(), "recording modal") << p.readAllStandardError().toStdString();
         const auto warten = std::chrono::milliseconds(1200 + zufall() % 2500);
-        std::this_thread::sleep_for(warten - std::chrono::seconds(1));
-        const long vorher = sim.gesendeteDatensaetze() - basis;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        ::kill(pid_t(p.processId()), SIGKILL);
-        ASSERT_TRUE(p.waitForFinished(5000));
+        bool beendet = false;
+        const long vorher = sekundeVorherToeten(p, warten, [&] { return sim.gesendeteDatensaetze() - basis; }, beendet);
+        ASSERT_TRUE(beendet);
 
         const QStringList verwaist = verwaisteAufnahmen({aufnahmeOrdner()});
         ASSERT_EQ(verwaist.size(), 1) << k;
@@ -1169,10 +1168,7 @@ TEST(FensterGetoetet, ARecordingKilledWithAModalBoxOpenIsLeftBehindWhole)
         ASSERT_EQ(umdLesen(verwaist[0], d, UmdOptionen {}).ergebnis, UmdLesen::Ergebnis::Gelesen) << k;
         EXPECT_GE(d.Datensaetze, vorher) << k << " after " << warten.count() << " ms";
         EXPECT_GT(vorher, 0) << k;
-        long falsch = 0;
-        for (long q = 0; q < d.Datensaetze; ++q)
-            falsch += d.Werte[0][std::size_t(q)] != muster(q, 0);
-        EXPECT_EQ(falsch, 0) << k;
+        EXPECT_EQ(abweichungenVomMuster(d, 0), 0) << k;
         if (qEnvironmentVariableIsSet("ARDANIS_TEST_DEBUG"))
             std::fprintf(stderr, "kill %d after %lld ms: %d records, %ld sent a second before\n", k, (long long)warten.count(),
                          d.Datensaetze, vorher);
