@@ -16,8 +16,10 @@ constexpr double kHoechstens = 10.0;
 constexpr std::size_t kHoechstGehalten = 1u << 21;
 // Cycles filled at one place at most (the recording's maximum).
 constexpr double kHoechstZyklen = 10000000.0;
-// How much the host's reading may scatter the arrival of records.
-constexpr double kZittern = 0.004;
+// How much the host's reading may scatter the lowest delay of a stretch of
+// records (a loaded machine, a slow build): a sender catching up lowers it
+// by far more (three quarters of a cycle a record at 1 ms).
+constexpr double kZittern = 0.05;
 
 constexpr Zyklusfolge::Satz kLeer {link::kFueller, link::kFueller, link::kFueller, link::kFueller};
 
