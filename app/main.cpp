@@ -1,3 +1,4 @@
+#include "Geraeteanbindung.h"
 #include "KNM_Datenformat.h"
 #include "KOMNET_Deklarationen.h"
 #include "Programm.h"

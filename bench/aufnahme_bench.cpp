@@ -11,6 +11,7 @@
 // BENCH_DIR the folder of the recording's file (default: a temporary one).
 
 #include "Anbindungen.h"
+#include "Geraeteanbindung.h"
 #include "Global.h"
 #include "IniStore.h"
 #include "KNM_Datenformat.h"

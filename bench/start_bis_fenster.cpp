@@ -2,6 +2,7 @@
 // to the main window being shown and painted once, then the process ends.
 // Run it under hyperfine or /usr/bin/time (see scripts/bench).
 
+#include "Geraeteanbindung.h"
 #include "Global.h"
 #include "IniStore.h"
 #include "KOMNET_Deklarationen.h"

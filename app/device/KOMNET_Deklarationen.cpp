@@ -1,13 +1,8 @@
 #include "KOMNET_Deklarationen.h"
 
-#include "Anbindungen.h"
 #include "Bibliothek.h"
-#include "Einstellungen.h"
 #include "Global.h"
 #include "Sprache.h"
-#include "frm_ConfigCom.h"
-#include "frm_TAVROOeffnen.h"
-#include "frm_TAVROStoppen.h"
 
 #include <cstring>
 
@@ -47,6 +42,12 @@ Bibliothek& datei()
 {
     static Bibliothek b(QStringLiteral("libKOMNET32E.so"));
     return b;
+}
+
+std::function<int16_t(int16_t)>& verzoegerungsQuelle()
+{
+    static std::function<int16_t(int16_t)> q;
+    return q;
 }
 
 QString text256(const char* puffer)
@@ -137,9 +138,15 @@ QList<int16_t> SearchForComPorts()
     return liste;
 }
 
+void verzoegerungsQuelleSetzen(std::function<int16_t(int16_t)> quelle)
+{
+    verzoegerungsQuelle() = std::move(quelle);
+}
+
 int16_t SchnittstelleOeffnen(int16_t port)
 {
-    SetAdditionalDelay(ZusatzVerzoegerungLesen(port));
+    const auto& quelle = verzoegerungsQuelle();
+    SetAdditionalDelay(quelle ? quelle(port) : int16_t(0));
     return KNOpenCom(port, 4800, 8);
 }
 
@@ -187,22 +194,6 @@ int16_t ParameterSchreiben(int16_t adresse, int16_t n, int32_t& nummer)
 {
     double wert = n + 256;
     return KNTransmit(adresse, 248, wert, nummer);
-}
-
-void busAnbinden()
-{
-    Anbindungen& a = anbindungen();
-    a.busVersion = [] { return GetVersionNumber(); };
-    a.busLadeFehler = [] { return busLadeFehler(); };
-    a.busSchliessen = [] { KNCloseCom(); };
-    a.zusaetzlicheVerzoegerungSetzen = [](int16_t ms) { SetAdditionalDelay(ms); };
-    a.schnittstellenDialog = [] { frm_ConfigCom::zeigen(); };
-    a.verbindenDialog = [] { frm_TAVROOeffnen::zeigen(); };
-    a.stoppDialog = [] { frm_TAVROStoppen::zeigen(); };
-    a.dialogeEntladen = [] {
-        if (frm_TAVROStoppen* d = frm_TAVROStoppen::offen())
-            delete d;
-    };
 }
 
 } // namespace ardanis

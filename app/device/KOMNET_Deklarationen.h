@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace ardanis {
@@ -30,8 +31,11 @@ std::optional<int16_t> GetVersionNumber();
 // Port numbers found (at most 256); empty on failure.
 QList<int16_t> SearchForComPorts();
 
-// SetAdditionalDelay with the stored delay of the port, then KNOpenCom (port, 4800, 8).
+// SetAdditionalDelay with the delay of the port, then KNOpenCom (port, 4800, 8).
 int16_t SchnittstelleOeffnen(int16_t port);
+// Where SchnittstelleOeffnen takes a port's additional delay from (the
+// program: its settings); without a source the delay is 0.
+void verzoegerungsQuelleSetzen(std::function<int16_t(int16_t port)> quelle);
 // FehlerPrefix + result + ": " + the library's text for the result.
 QString FehlerText(int16_t ergebnis);
 // Text of a special value (100000000 and up).
@@ -46,8 +50,5 @@ QString MessartText(int32_t code);
 // Function 248: read parameter n into nummer; write nummer to parameter n.
 int16_t ParameterLesen(int16_t adresse, int16_t n, int32_t& nummer);
 int16_t ParameterSchreiben(int16_t adresse, int16_t n, int32_t& nummer);
-
-// Registers the bus library's entry points with the main window.
-void busAnbinden();
 
 } // namespace ardanis

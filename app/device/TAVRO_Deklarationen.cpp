@@ -1,6 +1,5 @@
 #include "TAVRO_Deklarationen.h"
 
-#include "Anbindungen.h"
 #include "Bibliothek.h"
 
 #include <chrono>
@@ -91,11 +90,6 @@ RahmenAnkunft TAVRO_Ankunft()
         a.zeit = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
     return a;
-}
-
-void linkAnbinden()
-{
-    anbindungen().linkVersion = [] { return TAVRO_GetVersionNumber(); };
 }
 
 } // namespace ardanis

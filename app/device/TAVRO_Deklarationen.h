@@ -33,7 +33,4 @@ struct RahmenAnkunft {
 };
 RahmenAnkunft TAVRO_Ankunft();
 
-// Registers the fast-link library's version with the main window.
-void linkAnbinden();
-
 } // namespace ardanis

@@ -1,6 +1,7 @@
 #include "Anbindungen.h"
 #include "BusTest.h"
 #include "Einstellungen.h"
+#include "Geraeteanbindung.h"
 #include "IniStore.h"
 #include "MDI.h"
 #include "ScriptedPrompts.h"

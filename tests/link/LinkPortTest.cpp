@@ -1,4 +1,5 @@
 #include "Anbindungen.h"
+#include "Geraeteanbindung.h"
 #include "Leitung.h"
 #include "frm_SoftInfo.h"
 #include "LinkTest.h"

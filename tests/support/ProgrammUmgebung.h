@@ -4,6 +4,7 @@
 // started. Header-only, for tests that link the data and diagram windows.
 
 #include "Anbindungen.h"
+#include "Geraeteanbindung.h"
 #include "Global.h"
 #include "IniStore.h"
 #include "KNM_Datenformat.h"

@@ -7,6 +7,7 @@
 // fenster_prozess
 
 #include "Anbindungen.h"
+#include "Geraeteanbindung.h"
 #include "Global.h"
 #include "IniStore.h"
 #include "KNM_Datenformat.h"
