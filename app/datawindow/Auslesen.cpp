@@ -5,7 +5,7 @@
 #include "frm_TAVRO.h"
 
 #include "AufnahmeEmpfaenger.h"
-#include "Aufnahmedatei.h"
+#include "AufnahmeStart.h"
 #include "Datum.h"
 #include "Global.h"
 #include "KOMNET_Deklarationen.h"
@@ -34,15 +34,7 @@ namespace ardanis {
 
 bool frm_TAVRO::DateiSpeichernTAVRO()
 {
-    tempDatei_.reset();
-    // A file of its own for every recording: one left by a crash, or held
-    // unsaved by another window, stays for recovery.
-    tempPfad_ = neueAufnahmedatei(TempDateiPfad);
-    if (tempPfad_.isEmpty()) {
-        meldungZeigen(fehlerMeldung(fehler::PfadZugriffsFehler), LadeText(6), Symbol::Fehler, this);
-        return false;
-    }
-    auto datei = std::make_unique<QFile>(tempPfad_);
+    aufnahmedateiSchliessen(aufnahmedatei_, false);
     daten_.FileTimebase = 3;
     // The header describes the channels as the adapter has them now (a unit
     // may have changed since the window connected).
@@ -51,20 +43,13 @@ bool frm_TAVRO::DateiSpeichernTAVRO()
     kopf.LoggerTypCode = geraet_.LoggerTypCode;
     kopf.Zyklisch = daten_.Zyklisch;
     kopf.pDaten_Zykluszeit = daten_.pDaten_Zykluszeit;
-    const QByteArray k = umdAufnahmeKopf(kopf, leseOptionen());
-    // Unbuffered: a full disk shows at the write that hit it.
-    // The lock and the owner file first: from its first byte on the file
-    // belongs to this process, and after a crash to the recovery.
-    if (!datei->open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !aufnahmeBelegen(datei->handle(), tempPfad_)
-        || datei->write(k) != k.size()) {
-        const int n = datei->error() == QFileDevice::ResourceError ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
-        datei.reset();
-        QFile::remove(tempPfad_);
-        aufnahmeFreigeben(tempPfad_);
-        meldungZeigen(fehlerMeldung(n), LadeText(6), Symbol::Fehler, this);
+    aufnahmedatei_ = aufnahmedateiAnlegen(TempDateiPfad, kopf, leseOptionen());
+    tempPfad_ = aufnahmedatei_.pfad;
+    if (!aufnahmedatei_.ok()) {
+        tempPfad_.clear();
+        meldungZeigen(fehlerMeldung(aufnahmedatei_.fehlerNummer), LadeText(6), Symbol::Fehler, this);
         return false;
     }
-    tempDatei_ = std::move(datei);
     setTAVRO_Recording(true);
     return true;
 }
@@ -112,9 +97,7 @@ void frm_TAVRO::empfangUebernehmen()
 
 int16_t frm_TAVRO::auslesenAbbrechen(int fehlerNummer)
 {
-    if (tempDatei_)
-        tempDatei_->close();
-    tempDatei_.reset();
+    aufnahmedateiSchliessen(aufnahmedatei_, false);
     if (!zustand_.StoppGesendet)
         TAVRO_Stoppen();
     setTAVRO_Recording(false);
@@ -138,13 +121,8 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
     zustand2_->clear();
     const QString titel = unterfenster_->windowTitle();
 
-    int32_t eins = 1;
-    if (const int16_t r = ParameterSchreiben(geraet_.Basisadresse, 100, eins); r < 0) {
-        meldungZeigen(LadeText(872) + QString::number(r), titel, Symbol::Warnung, this);
-        return auslesenAbbrechen(0);
-    }
-    if (const int16_t r = KNCloseCom(); r < 0) {
-        meldungZeigen(LadeText(873) + QString::number(r), titel, Symbol::Warnung, this);
+    if (const Uebergabe u = linkUebergeben(geraet_.Basisadresse); u.text != 0) {
+        meldungZeigen(LadeText(u.text) + QString::number(u.bus), titel, Symbol::Warnung, this);
         return auslesenAbbrechen(0);
     }
 
@@ -157,7 +135,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
     auftrag.zykluszeitMs = zustand_.pDaten_Zykluszeit;
     auftrag.ausgabeSignal = zustand_.TAVRO_AusgabeSignal;
     auftrag.stoppBedingung = zustand_.TAVRO_StoppBedingung;
-    auftrag.datei = tempDatei_ ? tempDatei_->handle() : -1;
+    auftrag.datei = aufnahmedatei_.fd;
     auftrag.sichern = std::chrono::milliseconds(AufnahmeSichernMs);
     empfaenger_ = std::make_unique<AufnahmeEmpfaenger>();
     {
@@ -236,9 +214,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
         else
             meldungen.last().text += QStringLiteral("\n\n") + hinweis;
     }
-    if (tempDatei_)
-        tempDatei_->close();
-    tempDatei_.reset();
+    aufnahmedateiSchliessen(aufnahmedatei_, false);
     for (const Meldung& m : meldungen) {
         prompts().meldung(m, selbst);
         if (!selbst)

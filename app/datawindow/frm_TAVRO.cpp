@@ -196,7 +196,11 @@ void frm_TAVRO::LoggerStore()
         meldungZeigen(FehlerText(r), unterfenster_->windowTitle(), Symbol::Warnung, this);
 }
 
-frm_TAVRO::~frm_TAVRO() = default;
+frm_TAVRO::~frm_TAVRO()
+{
+    // A file still open (the program ends mid-recording) stays for recovery.
+    aufnahmedateiSchliessen(aufnahmedatei_, false);
+}
 
 QAction* frm_TAVRO::aktion(const QString& name) const
 {

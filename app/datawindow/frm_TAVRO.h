@@ -5,13 +5,13 @@
 // connected adapter.
 
 #include "AdapterGeraet.h"
+#include "AufnahmeStart.h"
 #include "AufnahmeZustand.h"
 #include "Datensatz.h"
 #include "Reports.h"
 #include "Kindfenster.h"
 #include "UmdDatei.h"
 
-#include <QFile>
 #include <QWidget>
 #include <chrono>
 #include <memory>
@@ -111,7 +111,7 @@ public:
     // writes its header from the device's channels; the file stays open for
     // the readout (tempDatei()). Marks the window as recording.
     bool DateiSpeichernTAVRO();
-    QFile* tempDatei() const { return tempDatei_.get(); }
+    const Aufnahmedatei& aufnahmedatei() const { return aufnahmedatei_; }
     const QString& TempPfad() const { return tempPfad_; }
     // Setting it enables the channel settings exactly when no recording runs.
     void setTAVRO_Recording(bool ja);
@@ -215,7 +215,7 @@ private:
     bool geschlossen_ = false;
     std::shared_ptr<const tavrochart::plot::ZeitReihe> diagrammZeiten_;
     QString tempPfad_;
-    std::unique_ptr<QFile> tempDatei_;
+    Aufnahmedatei aufnahmedatei_;
     std::unique_ptr<AufnahmeEmpfaenger> empfaenger_;
     bool verbindungVerloren_ = false;
     // After a lost line: the adapter (address, identity) whose return is

@@ -1,5 +1,6 @@
 #include "frm_TAVROStarten.h"
 
+#include "AufnahmeStart.h"
 #include "AufnahmeZustand.h"
 #include "Datum.h"
 #include "Global.h"
@@ -219,7 +220,7 @@ bool frm_TAVROStarten::zyklusGueltig(int* wert) const
     const int w = zyklus_->text().trimmed().toInt(&ok);
     if (wert)
         *wert = w;
-    return ok && w > 0 && w <= 10000;
+    return ok && zyklusZulaessig(w);
 }
 
 int frm_TAVROStarten::startBedingungsWahl() const
@@ -249,7 +250,7 @@ int frm_TAVROStarten::stoppSignalWahl() const
 int frm_TAVROStarten::signalWahl() const
 {
     int zyklus = 0;
-    const bool schnell = zyklusGueltig(&zyklus) && zyklus <= 4;
+    const bool schnell = zyklusGueltig(&zyklus) && schnellerZyklus(zyklus);
     if (schnell) {
         for (int i : {0, 2, 3})
             if (optSignal_[i]->isChecked())
@@ -266,7 +267,7 @@ void frm_TAVROStarten::startAktualisieren()
 {
     int zyklus = 0;
     const bool gueltig = zyklusGueltig(&zyklus);
-    const bool schnell = gueltig && zyklus <= 4;
+    const bool schnell = gueltig && schnellerZyklus(zyklus);
     for (int i : {0, 2, 3}) {
         optSignal_[i]->setVisible(gueltig && schnell);
         chkSignal_[i]->setVisible(gueltig && !schnell);
@@ -304,7 +305,7 @@ void frm_TAVROStarten::stoppAktualisieren()
 {
     int zyklus = 0;
     const bool gueltig = zyklusGueltig(&zyklus);
-    const bool schnell = gueltig && zyklus <= 4;
+    const bool schnell = gueltig && schnellerZyklus(zyklus);
     const int bedingung = stoppBedingungsWahl();
     triggerStopp_->setVisible(gueltig && !schnell && bedingung >= 2);
     schwelle_[2]->setVisible(bedingung == 2 || bedingung >= 4);
@@ -366,7 +367,7 @@ void frm_TAVROStarten::okGeklickt()
         accept();
         return;
     }
-    const bool schnell = zyklus <= 4;
+    const bool schnell = schnellerZyklus(zyklus);
     const int startBed = startBedingungsWahl();
     const int stoppBed = stoppBedingungsWahl();
     const int signal = signalWahl();
@@ -418,14 +419,13 @@ void frm_TAVROStarten::okGeklickt()
             z.TAVRO_StartSignal = int16_t(signal);
         z.TAVRO_StoppBedingung = int16_t(stoppBed);
         z.TAVRO_StoppSignal = int16_t(schnell ? signal : stoppSignal);
-        const bool noetig[4] = {startBed == 1 || startBed == 3 || startBed == 4, startBed >= 2,
-                                stoppBed == 2 || stoppBed >= 4, stoppBed == 3 || stoppBed >= 4};
+        const std::array<bool, 4> noetig = schwellenNoetig(int16_t(startBed), int16_t(stoppBed));
         double schwellen[4] = {};
         for (int i = 0; i < 4; ++i) {
             if (schwelle_[i]->text().trimmed().isEmpty())
                 schwelle_[i]->setText(QStringLiteral("0"));
             const std::optional<double> s = eingabeZahl(schwelle_[i]->text());
-            if (!s && noetig[i]) {
+            if (!s && noetig[std::size_t(i)]) {
                 meldungZeigen(LadeText(714), windowTitle(), Symbol::Warnung, this);
                 schwelle_[i]->setFocus();
                 fehlerEnde(letztes, 0);
@@ -434,60 +434,58 @@ void frm_TAVROStarten::okGeklickt()
             schwellen[i] = s.value_or(0);
         }
         // c. The parameters, in order.
+        AufnahmeWahl wahl;
+        wahl.zyklusMs = zyklus;
+        wahl.startBedingung = int16_t(startBed);
+        wahl.signal = int16_t(signal);
+        wahl.pretrigger = pretrigger_->isChecked();
+        wahl.stoppBedingung = int16_t(stoppBed);
+        wahl.stoppSignal = int16_t(stoppSignal);
+        std::copy(std::begin(schwellen), std::end(schwellen), wahl.schwellen.begin());
+        const int box = stoppBed == 1 ? 0 : 1;
+        (box == 0 ? wahl.stoppZeit : wahl.verzoegerung) = int32_t(eingabeZahl(stoppZeit_[box]->text()).value_or(0));
         const int stellen = f->geraet().kanaele.empty() ? 1 : f->geraet().kanaele.front().Dezimalstellen;
-        const double p = std::pow(10.0, stellen);
-        const auto senden = [&](int16_t nr, int32_t wert, int fehlerText, int32_t* genommen) {
-            int32_t n = wert;
-            letztes = ParameterSchreiben(f->Basisadresse(), nr, n);
-            if (genommen)
-                *genommen = n;
-            if (letztes < 0 && !(letztes == -44 && nr >= 104)) {
-                meldungZeigen(LadeText(fehlerText), windowTitle(), Symbol::Warnung, this);
-                fehlerEnde(letztes, 0);
-                return false;
-            }
-            return true;
-        };
-        const auto alsInt16 = [](int32_t n) { return n > 32767 ? n - 65536 : n; };
-        int32_t n = 0;
-        if (!senden(101, zyklus, 877, &n))
-            return;
-        z.pDaten_Zykluszeit = n;
-        LetzteZykluszeit = int16_t(n);
-        const int32_t startwort = (pretrigger_->isChecked() ? 256 : 0) + startBed * 16 + signal;
-        if (!senden(102, startwort, 878, nullptr))
-            return;
-        LetztesStartwort = int16_t(startwort);
-        const int32_t stoppwort = stoppBed * 16 + (schnell ? signal : stoppSignal);
-        if (!senden(103, stoppwort, 879, nullptr))
-            return;
-        LetztesStoppwort = int16_t(stoppwort);
+        const AufnahmeEinstellung e = aufnahmeEinstellen(f->Basisadresse(), stellen, wahl);
+        letztes = e.bus;
+        // What the adapter took is remembered, as far as it got.
+        const AufnahmeWahl& g = e.genommen;
+        if (e.gesendet >= 1) {
+            z.pDaten_Zykluszeit = g.zyklusMs;
+            LetzteZykluszeit = int16_t(g.zyklusMs);
+        }
+        if (e.gesendet >= 2)
+            LetztesStartwort = int16_t(startwort(wahl));
+        if (e.gesendet >= 3)
+            LetztesStoppwort = int16_t(stoppwort(wahl));
         double* gemerkt[4] = {&LetzteSchwelle1, &LetzteSchwelle2, &LetzteSchwelle3, &LetzteSchwelle4};
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0, schritt = 3; i < 4; ++i) {
             if (i == 2 && stoppBed == 1)
-                continue; // no threshold 3 for "stop after"
-            const int32_t wert = int32_t(std::nearbyint(schwellen[i] * p + 0.49));
-            if (!senden(int16_t(104 + i), wert, 880 + i, &n))
-                return;
-            const double genommen = alsInt16(n) / p;
-            *gemerkt[i] = genommen;
-            z.TAVRO_Schwelle[i] = genommen;
-            if (letztes == -44) {
-                meldungZeigen(LadeText(704), windowTitle(), Symbol::Information, this);
-                schwelle_[i]->setText(geraeteFormat(genommen, stellen));
-                schwelle_[i]->setFocus();
-                fehlerEnde(letztes, 0);
-                return;
+                continue;
+            if (e.gesendet > schritt++) {
+                *gemerkt[i] = g.schwellen[std::size_t(i)];
+                z.TAVRO_Schwelle[i] = g.schwellen[std::size_t(i)];
             }
         }
-        const int box = stoppBed == 1 ? 0 : 1;
-        if (!senden(108, int32_t(eingabeZahl(stoppZeit_[box]->text()).value_or(0)), 882, &n))
+        if (e.fehlerText == 0 && e.angepasst < 0) {
+            (box == 0 ? z.TAVRO_StoppZeit0 : z.TAVRO_StoppZeit1) = box == 0 ? g.stoppZeit : g.verzoegerung;
+            (box == 0 ? LetzteStoppzeit : LetzteStoppverzoegerung) = box == 0 ? g.stoppZeit : g.verzoegerung;
+        }
+        if (e.fehlerText != 0) {
+            meldungZeigen(LadeText(e.fehlerText), windowTitle(), Symbol::Warnung, this);
+            fehlerEnde(letztes, 0);
             return;
-        (box == 0 ? z.TAVRO_StoppZeit0 : z.TAVRO_StoppZeit1) = n;
-        (box == 0 ? LetzteStoppzeit : LetzteStoppverzoegerung) = n;
-        if (letztes == -44) {
+        }
+        if (e.angepasst >= 0) {
             meldungZeigen(LadeText(704), windowTitle(), Symbol::Information, this);
-            stoppZeit_[box]->setText(QString::number(n));
+            if (e.angepasst < 4) {
+                schwelle_[e.angepasst]->setText(geraeteFormat(g.schwellen[std::size_t(e.angepasst)], stellen));
+                schwelle_[e.angepasst]->setFocus();
+            } else {
+                const int32_t n = box == 0 ? g.stoppZeit : g.verzoegerung;
+                (box == 0 ? z.TAVRO_StoppZeit0 : z.TAVRO_StoppZeit1) = n;
+                (box == 0 ? LetzteStoppzeit : LetzteStoppverzoegerung) = n;
+                stoppZeit_[box]->setText(QString::number(n));
+            }
             fehlerEnde(letztes, 0);
             return;
         }

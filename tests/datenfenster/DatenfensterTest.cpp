@@ -418,9 +418,8 @@ TEST_F(DatenfensterTest, TemporaryRecordingFileGetsItsHeaderAndStaysOpen)
     EXPECT_TRUE(aufnahmeGesperrt(f->TempPfad()));
     EXPECT_EQ(aufnahmeBesitzer(f->TempPfad()), QCoreApplication::applicationPid());
     EXPECT_FALSE(aufnahmeVerwaist(f->TempPfad()));
-    ASSERT_NE(f->tempDatei(), nullptr);
-    EXPECT_TRUE(f->tempDatei()->isOpen());
-    f->tempDatei()->flush();
+    EXPECT_TRUE(f->aufnahmedatei().ok());
+    EXPECT_EQ(f->aufnahmedatei().pfad, f->TempPfad());
     QFile k(f->TempPfad());
     ASSERT_TRUE(k.open(QIODevice::ReadOnly));
     const QByteArray b = k.readAll();
