@@ -1,5 +1,6 @@
 #include "Konsole.h"
 
+#include "Datum.h"
 #include "Diagram.h"
 #include "Global.h"
 #include "Sonderwert.h"
@@ -41,6 +42,20 @@ QString leseFehlerText(const QString& datei, int fehler)
 {
     const char* grund = fehler == 53 ? "file not found" : fehler == 62 ? "file is truncated" : fehler == 7 ? "out of memory" : "cannot be read";
     return QStringLiteral("%1: %2 (error %3)").arg(datei, QLatin1String(grund)).arg(fehler);
+}
+
+QString isoZeit(double datum)
+{
+    return dateTimeAusDatum(datum).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+QString csvFeld(const QString& s)
+{
+    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
+        return s;
+    QString q = s;
+    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + q + u'"';
 }
 
 void zeitenWarnen(const QString& datei, int32_t ungueltig)

@@ -19,6 +19,11 @@ PromptService& konsolenPrompts();
 // Why a data file could not be read, the same for every command:
 // "FILE: out of memory (error 7)".
 QString leseFehlerText(const QString& datei, int fehler);
+// A date as the tool writes times: "yyyy-MM-ddTHH:mm:ss.zzz", local time.
+QString isoZeit(double datum);
+// A CSV field, quoted when it holds a comma, a quote or a line break.
+QString csvFeld(const QString& s);
+
 // Says on standard error that records have no valid time.
 void zeitenWarnen(const QString& datei, int32_t ungueltig);
 

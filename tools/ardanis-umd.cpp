@@ -8,6 +8,8 @@
 //                      [--lang de|en|cs|es] FILE OUT
 //   ardanis-umd plot [--channels LIST] [--size WxH] [--lang de|en|cs|es] FILE OUT
 //   ardanis-umd report [options] FILE OUT.pdf   (see Bericht.cpp)
+//   ardanis-umd recover IN OUT.umd
+//   ardanis-umd record|live --port N ...        (see Aufnahme.h)
 
 #include "Datum.h"
 #include "Global.h"
@@ -17,6 +19,7 @@
 #include "TextExport.h"
 #include "Texte.h"
 #include "UmdDatei.h"
+#include "Aufnahme.h"
 #include "Ausgabedatei.h"
 #include "Bericht.h"
 #include "Konsole.h"
@@ -56,6 +59,9 @@ int nutzung(bool gefragt = false)
                "                          [--header PIC] [--footer PIC] [--landscape] [--margins T,B,L,R]\n"
                "                          [--lang de|en|cs|es] [--diagram [--channels LIST]] FILE OUT.pdf\n"
                "       ardanis-umd recover [--codepage 1250|1252] IN OUT.umd\n"
+               "       ardanis-umd record --port N [--cycle MS] [--start COND] [--stop COND] [--duration S]\n"
+               "                          [--json] ... OUT.umd   (ardanis-umd record --help)\n"
+               "       ardanis-umd live --port N [--count K]\n"
                "       ardanis-umd --help\n",
                gefragt ? stdout : stderr);
     return gefragt ? 0 : 2;
@@ -97,20 +103,6 @@ std::string zahl(double v)
     return std::string(puffer, r.ptr);
 }
 
-QString csvFeld(const QString& s)
-{
-    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
-        return s;
-    QString q = s;
-    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
-
-QString zeitText(double datum)
-{
-    return dateTimeAusDatum(datum).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
-
 void info(const Datensatz& d, bool json, bool unterbrochen)
 {
     QTextStream aus(stdout);
@@ -147,8 +139,8 @@ void info(const Datensatz& d, bool json, bool unterbrochen)
     aus << '\n';
     if (unterbrochen)
         aus << "interrupted recording: " << d.Datensaetze << " whole records\n";
-    aus << "start:    " << zeitText(d.pDaten_SZ_Startzeit) << '\n';
-    aus << "stop:     " << zeitText(d.Stoppzeit) << '\n';
+    aus << "start:    " << isoZeit(d.pDaten_SZ_Startzeit) << '\n';
+    aus << "stop:     " << isoZeit(d.Stoppzeit) << '\n';
     aus << "channels: " << d.DatenKanalzahl() << '\n';
     for (std::size_t k = 0; k < d.datenKanaele.size(); ++k)
         aus << "  " << (k + 1) << ": " << d.datenKanaele[k].Messart << " [" << d.datenKanaele[k].Einheit << "]\n";
@@ -174,7 +166,7 @@ bool csv(const Datensatz& d, const QString& quelle, const QString& ziel)
     if (!f.schreiben(zeile.constData(), zeile.size()))
         return fehler();
     for (int32_t i = 0; i < d.Datensaetze; ++i) {
-        zeile = zeitText(d.Zeit[std::size_t(i)]).toLatin1();
+        zeile = isoZeit(d.Zeit[std::size_t(i)]).toLatin1();
         for (const auto& werte : d.Werte) {
             zeile += ',';
             const double v = werte[std::size_t(i)];
@@ -263,6 +255,10 @@ int befehlAusfuehren(int argc, char** argv)
         return plotBefehl(argc, argv, &optionen);
     if (argc > 1 && std::string_view(argv[1]) == "report")
         return reportBefehl(argc, argv, &optionen, &sonderText);
+    if (argc > 1 && std::string_view(argv[1]) == "record")
+        return recordBefehl(argc, argv, &optionen);
+    if (argc > 1 && std::string_view(argv[1]) == "live")
+        return liveBefehl(argc, argv);
     QCoreApplication app(argc, argv);
     QStringList a = app.arguments().mid(1);
     if (a.isEmpty())

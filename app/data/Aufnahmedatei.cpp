@@ -1,5 +1,8 @@
 #include "Aufnahmedatei.h"
 
+#include "IniStore.h"
+#include "Zahlen.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -45,6 +49,28 @@ QString aufnahmeOrdner()
         return QString();
     QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return ordner;
+}
+
+QString StandardTempPfad()
+{
+    // Recordings go to persistent storage: a temporary folder may be a RAM
+    // disk, gone with a power cut.
+    QString ordner = aufnahmeOrdner();
+    if (ordner.isEmpty())
+        ordner = QDir::tempPath();
+    if (ordner.isEmpty() || !QDir(ordner).exists())
+        ordner = QDir::currentPath();
+    return QDir(ordner).filePath(QStringLiteral("recording.tmp"));
+}
+
+AufnahmeOrt aufnahmeOrtLesen(const IniStore& einstellungen)
+{
+    const QString sektion = QStringLiteral("TempPath Settings");
+    AufnahmeOrt o;
+    o.vorlage = einstellungen.read(sektion, QStringLiteral("TempPath"), StandardTempPfad());
+    const double sichern = zahlSingle(einstellungen.read(sektion, QStringLiteral("Sync Interval"), QStringLiteral("1")));
+    o.sichernMs = std::isfinite(sichern) && sichern > 0 ? int32_t(std::lround(std::clamp(sichern, 0.1, 60.0) * 1000)) : 1000;
+    return o;
 }
 
 QString neueAufnahmedatei(const QString& vorlage)

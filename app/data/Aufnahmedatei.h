@@ -9,12 +9,30 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 namespace ardanis {
+
+class IniStore;
 
 // The folder for recordings in progress (created, private to the user);
 // empty when it cannot be made.
 QString aufnahmeOrdner();
+
+// The default of the temporary data file setting: a name in the folder for
+// recordings in progress (the temporary folder, then the current one, when
+// that cannot be made). Nothing is created but the folder; every recording
+// makes a file of its own beside this name.
+QString StandardTempPfad();
+
+// Where recordings go and how often they reach the disk, as the settings
+// say: the temporary data file (TempPath, by default StandardTempPfad())
+// and the sync interval (seconds, 0.1 to 60, by default 1) in ms.
+struct AufnahmeOrt {
+    QString vorlage;
+    int32_t sichernMs = 1000;
+};
+AufnahmeOrt aufnahmeOrtLesen(const IniStore& einstellungen);
 
 // Creates a new, empty file for one recording beside `vorlage` (the
 // configured temporary file: its folder, its name as the prefix, a unique

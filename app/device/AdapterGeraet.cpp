@@ -14,12 +14,16 @@ namespace {
 constexpr int16_t kKeineAntwort = -23, kGestoert = -22, kSonderwert = -36, kNichtUnterstuetzt = -38;
 }
 
+int geraeteStellen(int32_t dezimalen)
+{
+    return (dezimalen == 0 || (dezimalen >= 2 && dezimalen <= 4)) ? int(dezimalen) : 1;
+}
+
 QString geraeteFormat(double wert, int32_t dezimalen)
 {
-    const int stellen = (dezimalen == 0 || (dezimalen >= 2 && dezimalen <= 4)) ? dezimalen : 1;
     QLocale l = QLocale::system();
     l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(wert, 'f', stellen);
+    return l.toString(wert, 'f', geraeteStellen(dezimalen));
 }
 
 std::optional<double> eingabeZahl(const QString& text)
@@ -167,6 +171,7 @@ AdapterGeraet::Echtzeit AdapterGeraet::EchtzeitLesen(const QString& fehlerPrefix
             return e;
         }
         e.werte.push_back(w);
+        e.dezimalen.push_back(n);
         if (r < 0 && r != kSonderwert)
             e.texte << fehlerPrefix + QStringLiteral(" ZM2 ") + QString::number(r);
         else if (r == kSonderwert && istSonderwert(w))

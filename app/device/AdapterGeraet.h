@@ -45,6 +45,7 @@ struct AdapterGeraet {
     struct Echtzeit {
         QStringList texte;
         std::vector<double> werte;
+        std::vector<int32_t> dezimalen; // as the adapter sent them
         int16_t verloren = 0;
     };
     Echtzeit EchtzeitLesen(const QString& fehlerPrefix) const;
@@ -59,7 +60,9 @@ struct AdapterGeraet {
 };
 
 // Value formatting of the adapter's readings: 0 decimals "0", 2 "0.00",
-// 3 "0.000", 4 "0.0000", any other "0.0".
+// 3 "0.000", 4 "0.0000", any other "0.0" (the places geraeteStellen gives),
+// with the system's decimal character.
+int geraeteStellen(int32_t dezimalen);
 QString geraeteFormat(double wert, int32_t dezimalen);
 
 // A typed number between -32767 and 32767 (the locale's decimal character

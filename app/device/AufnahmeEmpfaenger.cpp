@@ -179,7 +179,16 @@ void AufnahmeEmpfaenger::empfangen()
     const auto zyklus = std::chrono::milliseconds(a_.zykluszeitMs);
     double v[5] = {0, 0, 0, 0, 0};
     int32_t dez = 0;
-    const auto lesen = [&](int16_t modus) { return TAVRO_Transmit(modus, v, dez); };
+    const auto lesen = [&](int16_t modus) {
+        const auto vorher = Uhr::now();
+        const int16_t r = TAVRO_Transmit(modus, v, dez);
+        // Silence takes the link 50 ms or more to tell; "no data" at once
+        // comes from a line that failed (the device is gone). The deadline
+        // still decides, without spinning until it passes.
+        if (r == le::KeineDaten && Uhr::now() - vorher < std::chrono::milliseconds(5))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return r;
+    };
     const auto rahmenDa = [&](std::array<double, 4> werte) {
         std::lock_guard lock(sperre_);
         stand_.echtzeit = werte;

@@ -1,11 +1,11 @@
 #include "Einstellungen.h"
 
+#include "Aufnahmedatei.h"
 #include "Global.h"
 #include "IniStore.h"
 #include "LaufzeitFehler.h"
 #include "Prompts.h"
 #include "Sprache.h"
-#include "TempDatei.h"
 #include "Zahlen.h"
 
 #include <algorithm>
@@ -111,10 +111,9 @@ void EinstellungenLesen(const StartDialoge& dialoge)
             dialoge.schnittstelle();
     }
 
-    TempDateiPfad = lies(kTemp, QStringLiteral("TempPath"), StandardTempPfad());
-    // Seconds between two syncs of a running recording, 0.1 to 60.
-    const double sichern = zahlSingle(lies(kTemp, QStringLiteral("Sync Interval"), QStringLiteral("1")));
-    AufnahmeSichernMs = std::isfinite(sichern) && sichern > 0 ? int32_t(std::lround(std::clamp(sichern, 0.1, 60.0) * 1000)) : 1000;
+    const AufnahmeOrt ort = aufnahmeOrtLesen(einstellungen());
+    TempDateiPfad = ort.vorlage;
+    AufnahmeSichernMs = ort.sichernMs;
 }
 
 void FensterLesen(FensterZustand& z)
