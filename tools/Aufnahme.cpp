@@ -138,9 +138,24 @@ bool signalLesen(const QString& text, bool schnell, int16_t& signal)
     return false;
 }
 
+// The options both commands take.
 struct Gemeinsam {
     int16_t port = -1;
     int16_t sprache = 2000;
+    // True when `option` with `wert` is one of them and valid.
+    bool lesen(const QString& option, const QString& wert)
+    {
+        if (option == QStringLiteral("--port")) {
+            const std::optional<int> n = ganzzahl(wert, 1, 255);
+            port = int16_t(n.value_or(-1));
+            return n.has_value();
+        }
+        if (option == QStringLiteral("--lang") && sprachBasis(wert) != 0) {
+            sprache = sprachBasis(wert);
+            return true;
+        }
+        return false;
+    }
 };
 
 // The bus port and the adapter at address 1, identified; false with a message.
@@ -222,9 +237,9 @@ int recordBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
             return verwendung();
         const QString v = a.takeFirst();
         std::optional<int> n;
-        if (x == QStringLiteral("--port") && (n = ganzzahl(v, 1, 255)))
-            g.port = int16_t(*n);
-        else if (x == QStringLiteral("--cycle") && (n = ganzzahl(v, -2147483647, 2147483647)))
+        if (g.lesen(x, v))
+            continue;
+        if (x == QStringLiteral("--cycle") && (n = ganzzahl(v, -2147483647, 2147483647)))
             w.zyklusMs = *n;
         else if (x == QStringLiteral("--start"))
             startText = v;
@@ -238,8 +253,6 @@ int recordBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
             w.verzoegerung = *n;
         else if (x == QStringLiteral("--duration") && (n = ganzzahl(v, 0, 2147483647)))
             dauer = *n;
-        else if (x == QStringLiteral("--lang") && sprachBasis(v) != 0)
-            g.sprache = sprachBasis(v);
         else
             return verwendung();
     }
@@ -453,12 +466,10 @@ int liveBefehl(int argc, char** argv)
             return verwendung();
         const QString v = a.takeFirst();
         std::optional<int> n;
-        if (x == QStringLiteral("--port") && (n = ganzzahl(v, 1, 255)))
-            g.port = int16_t(*n);
-        else if (x == QStringLiteral("--count") && (n = ganzzahl(v, 1, 2147483647)))
+        if (g.lesen(x, v))
+            continue;
+        if (x == QStringLiteral("--count") && (n = ganzzahl(v, 1, 2147483647)))
             anzahl = *n;
-        else if (x == QStringLiteral("--lang") && sprachBasis(v) != 0)
-            g.sprache = sprachBasis(v);
         else
             return verwendung();
     }
