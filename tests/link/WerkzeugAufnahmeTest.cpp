@@ -1,6 +1,7 @@
 // ardanis-umd record and live against the simulated adapter: the tool runs
 // as a process of its own, as a script would start it.
 
+#include "Aufnahmedatei.h"
 #include "Datum.h"
 #include "LinkTest.h"
 #include "Muster.h"
@@ -163,6 +164,30 @@ TEST_F(WerkzeugAufnahme, PullingTheCableEndsEarlyWithTheRecordsReceived)
     EXPECT_TRUE(j["line_lost"].toBool()) << aus.toStdString();
     EXPECT_FALSE(j["complete"].toBool(true));
     EXPECT_TRUE(liegengeblieben().isEmpty()) << liegengeblieben().join(' ').toStdString();
+}
+
+TEST_F(WerkzeugAufnahme, AKilledCommandLeavesItsRecordingForRecovery)
+{
+    sim::Simulator::Optionen o;
+    o.testmuster = true;
+    simulatorStarten(o);
+    const QString ziel = ordner.filePath("nie.umd");
+    starten({"record", "--port", "5", "--cycle", "2", ziel});
+    warteAufSaetze(400);
+    prozess.kill();
+    warten();
+    EXPECT_FALSE(QFile::exists(ziel));
+    const QString aufnahmen = QDir(qEnvironmentVariable("XDG_STATE_HOME")).filePath("ardanis-300/recordings");
+    const QStringList liste = verwaisteAufnahmen({aufnahmen});
+    ASSERT_EQ(liste.size(), 1) << liegengeblieben().join(' ').toStdString();
+    const QString gerettet = ordner.filePath("gerettet.umd");
+    EXPECT_EQ(ausfuehren({"recover", liste[0], gerettet}), 0) << fehler.toStdString();
+    const Datensatz d = lesen(gerettet);
+    EXPECT_GE(d.Datensaetze, 400);
+    EXPECT_EQ(d.pDaten_Zykluszeit, 2);
+    EXPECT_EQ(abweichungenVomMuster(d, 0), 0);
+    QFile::remove(liste[0]);
+    aufnahmeFreigeben(liste[0]);
 }
 
 TEST_F(WerkzeugAufnahme, WhatCannotBeRecordedIsRefusedAndLeavesNothing)
