@@ -61,6 +61,39 @@ void Summary::kopieren(const double* quelle, double* ziel, std::size_t n, double
     obereEbenen();
 }
 
+void Summary::anhaengen(const double* quelle, double* ziel, std::size_t n, double lochAb)
+{
+    if (n == 0)
+        return;
+    const std::size_t alt = n_;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = quelle[i];
+        ziel[alt + i] = istLoch(v) || v >= lochAb ? kLoch : v;
+    }
+    n_ = alt + n;
+    if (ebenen_.empty())
+        ebenen_.emplace_back();
+    // Level 0 from the last block that was partial; each level above from
+    // the blocks over those. Levels only grow, so the top is never left
+    // with stale levels above it.
+    std::size_t von = alt / kBlock;
+    auto& e0 = ebenen_[0];
+    e0.resize((n_ + kBlock - 1) / kBlock);
+    for (std::size_t b = von; b < e0.size(); ++b)
+        e0[b] = gespeichert(ziel, b * kBlock, std::min(n_, (b + 1) * kBlock));
+    for (std::size_t e = 1; ebenen_[e - 1].size() > 1; ++e) {
+        if (e == ebenen_.size())
+            ebenen_.emplace_back();
+        const auto& unten = ebenen_[e - 1];
+        auto& oben = ebenen_[e];
+        von /= 2;
+        oben.resize((unten.size() + 1) / 2);
+        for (std::size_t b = von; b < oben.size(); ++b)
+            oben[b] = 2 * b + 1 < unten.size() ? vereinigt(unten[2 * b], unten[2 * b + 1]) : unten[2 * b];
+    }
+    gesamt_ = ebenen_.back()[0];
+}
+
 void Summary::obereEbenen()
 {
     while (ebenen_.back().size() > 1) {

@@ -36,6 +36,12 @@ public:
     // and builds the pyramid in the same pass.
     // Values at or above `lochAb` become holes as well.
     void kopieren(const double* quelle, double* ziel, std::size_t n, double lochAb = kLoch);
+    // Appends n values: copies them to ziel[anzahl() .. anzahl() + n) (ziel
+    // holds the values stored so far) and extends the pyramid by the blocks
+    // they touch only, so that the cost follows n, not the curve's length.
+    // The result equals kopieren() of all values at once.
+    void anhaengen(const double* quelle, double* ziel, std::size_t n, double lochAb = kLoch);
+    std::size_t anzahl() const { return n_; }
     // Levels and their blocks: block k of level e covers the values
     // [k * kBlock << e, (k + 1) * kBlock << e).
     std::size_t ebenen() const { return ebenen_.size(); }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 using namespace tavrochart::plot;
@@ -43,6 +44,55 @@ TEST(Summary, RangesEqualAPlainPass)
     EXPECT_TRUE(s.bereich(kopie.data(), 550, 650).leer());
     // The summary costs less than a tenth of the values.
     EXPECT_LT(s.bytes(), y.size() * sizeof(double) / 10);
+}
+
+TEST(Summary, AppendingInBlocksEqualsBuildingAtOnce)
+{
+    // Values with holes, NaN, a marker above the hole limit and runs of
+    // holes across block borders, appended in blocks of 1 to 300 values
+    // (sizes that end inside, at and across blocks and levels).
+    std::mt19937 zufall(11);
+    std::normal_distribution<double> werte(0, 100);
+    std::vector<double> y(40000);
+    for (double& v : y)
+        v = werte(zufall);
+    for (std::size_t i = 0; i < y.size(); i += 997)
+        y[i] = NAN;
+    for (std::size_t i = 130; i < 330; ++i)
+        y[i] = kLoch;
+    y[5000] = 100000013.0;
+    const double lochAb = 100000000.0;
+    Summary ganz;
+    std::vector<double> ganzKopie(y.size());
+    ganz.kopieren(y.data(), ganzKopie.data(), y.size(), lochAb);
+
+    Summary s;
+    std::vector<double> kopie(y.size());
+    std::uniform_int_distribution<std::size_t> block(1, 300);
+    for (std::size_t i = 0; i < y.size();) {
+        const std::size_t n = std::min(block(zufall), y.size() - i);
+        s.anhaengen(y.data() + i, kopie.data(), n, lochAb);
+        i += n;
+        ASSERT_EQ(s.anzahl(), i);
+        // After every append the top is the whole so far.
+        double mn = INFINITY, mx = -INFINITY;
+        for (std::size_t j = 0; j < i; ++j)
+            if (!istLoch(kopie[j])) {
+                mn = std::min(mn, kopie[j]);
+                mx = std::max(mx, kopie[j]);
+            }
+        ASSERT_EQ(s.gesamt().min, mn) << i;
+        ASSERT_EQ(s.gesamt().max, mx) << i;
+    }
+    EXPECT_EQ(std::memcmp(kopie.data(), ganzKopie.data(), y.size() * sizeof(double)), 0);
+    ASSERT_EQ(s.ebenen(), ganz.ebenen());
+    for (std::size_t e = 0; e < s.ebenen(); ++e) {
+        ASSERT_EQ(s.bloecke(e), ganz.bloecke(e)) << e;
+        for (std::size_t k = 0; k < s.bloecke(e); ++k) {
+            ASSERT_EQ(s.block(e, k).min, ganz.block(e, k).min) << e << "/" << k;
+            ASSERT_EQ(s.block(e, k).max, ganz.block(e, k).max) << e << "/" << k;
+        }
+    }
 }
 
 TEST(Kurve, NaNAndInfinityBecomeHolesAndUnsortedTimeIsNoticed)
