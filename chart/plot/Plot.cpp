@@ -56,8 +56,64 @@ WerteSpeicher werteHolen(std::size_t n)
     return WerteSpeicher(static_cast<double*>(p), WerteFreigabe {bytes});
 }
 
+void werteVergroessern(WerteSpeicher& s, std::size_t& kapazitaet, std::size_t n)
+{
+    if (n <= kapazitaet && s)
+        return;
+    const std::size_t neu = std::max({n, kapazitaet * 2, std::size_t(4096)});
+    const std::size_t altBytes = s ? s.get_deleter().bytes : 0;
+    const std::size_t bytes = neu * sizeof(double);
+    if (altBytes >= kGrossAb) {
+        // The pages move to the new place; nothing is copied.
+        void* p = ::mremap(s.get(), aufSeiten(altBytes), aufSeiten(bytes), MREMAP_MAYMOVE);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        (void)s.release();
+        s = WerteSpeicher(static_cast<double*>(p), WerteFreigabe {bytes});
+    } else {
+        // A small array is copied once (at most kGrossAb bytes); a large new
+        // one is mapped without touching its pages.
+        WerteSpeicher n2;
+        if (bytes >= kGrossAb) {
+            void* p = ::mmap(nullptr, aufSeiten(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            n2 = WerteSpeicher(static_cast<double*>(p), WerteFreigabe {bytes});
+        } else {
+            n2 = WerteSpeicher(static_cast<double*>(::operator new[](bytes)), WerteFreigabe {bytes});
+        }
+        if (s)
+            std::copy_n(s.get(), kapazitaet, n2.get());
+        s = std::move(n2);
+    }
+    kapazitaet = neu;
+}
+
+struct ZeitReihe::Wachstum {
+    WerteSpeicher speicher;
+    std::size_t kapazitaet = 0;
+};
+
+std::shared_ptr<ZeitReihe> ZeitReihe::wachsend()
+{
+    auto z = std::make_shared<ZeitReihe>();
+    z->wachstum_ = std::make_shared<Wachstum>();
+    return z;
+}
+
+void ZeitReihe::anhaengen(const double* t, std::size_t n)
+{
+    if (!wachstum_ || n == 0)
+        return;
+    Wachstum& w = *wachstum_;
+    werteVergroessern(w.speicher, w.kapazitaet, n_ + n);
+    std::copy_n(t, n, w.speicher.get() + n_);
+    daten_ = w.speicher.get();
+    n_ += n;
+}
+
 Kurve::Kurve(Zeiten x, const double* y, std::size_t n, const Kurve* gleich, double lochAb)
-    : x_(std::move(x)), y_(werteHolen(n)), n_(n)
+    : x_(std::move(x)), y_(werteHolen(n)), n_(n), kapazitaet_(std::max<std::size_t>(n, 1))
 {
     summary_.kopieren(y, y_.get(), n, lochAb);
     if (gleich && gleich->x_ == x_ && gleich->n_ == n) {
@@ -65,11 +121,30 @@ Kurve::Kurve(Zeiten x, const double* y, std::size_t n, const Kurve* gleich, doub
         zeit_ = gleich->zeit_;
         return;
     }
-    // Order and range of the time stamps in one pass without branches.
+    zeitenPruefen(0);
+}
+
+void Kurve::anhaengen(const double* y, std::size_t n, double lochAb)
+{
+    // Only values whose time stamps are there.
+    n = std::min(n, x_->size() > n_ ? x_->size() - n_ : 0);
+    if (n == 0)
+        return;
+    werteVergroessern(y_, kapazitaet_, n_ + n);
+    summary_.anhaengen(y, y_.get(), n, lochAb);
+    const std::size_t von = n_;
+    n_ += n;
+    zeitenPruefen(von);
+}
+
+void Kurve::zeitenPruefen(std::size_t von)
+{
+    // Order and range of the time stamps [von, n_) in one pass without
+    // branches, then joined with what was known of those before.
     const double* t = x_->data();
     bool geordnet = true, endlich = true;
     double lo = kInf, hi = -kInf;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = von; i < n_; ++i) {
         const double v = t[i];
         endlich &= std::fabs(v) < 1e300;
         if (i > 0)
@@ -77,17 +152,22 @@ Kurve::Kurve(Zeiten x, const double* y, std::size_t n, const Kurve* gleich, doub
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
-    sortiert_ = geordnet && endlich;
     if (!endlich) {
         lo = kInf;
         hi = -kInf;
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = von; i < n_; ++i)
             if (std::fabs(t[i]) < 1e300) {
                 lo = std::min(lo, t[i]);
                 hi = std::max(hi, t[i]);
             }
     }
-    zeit_ = {lo, hi};
+    if (von == 0) {
+        sortiert_ = geordnet && endlich;
+        zeit_ = {lo, hi};
+    } else {
+        sortiert_ = sortiert_ && geordnet && endlich;
+        zeit_ = {std::min(zeit_.min, lo), std::max(zeit_.max, hi)};
+    }
 }
 
 // ---------------------------------------------------------------- spacing

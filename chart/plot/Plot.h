@@ -22,11 +22,29 @@ class QPainter;
 
 namespace tavrochart::plot {
 
-// Time stamps of one source, shared by all its curves and never changed:
-// an array and whatever keeps it alive (a vector of its own, or the source's
-// own time stamps, so that a large data set's are not copied).
+// Large value arrays are mapped whole at once: far fewer page faults than
+// touching them page by page while they are filled.
+struct WerteFreigabe {
+    std::size_t bytes = 0;
+    void operator()(double* p) const;
+};
+using WerteSpeicher = std::unique_ptr<double[], WerteFreigabe>;
+WerteSpeicher werteHolen(std::size_t n);
+// Room for at least `n` values in `s`, which holds `kapazitaet` and keeps
+// them. Grows by doubling; a mapped array is remapped, not copied, so the
+// cost does not follow the number of values held. Updates `kapazitaet`.
+void werteVergroessern(WerteSpeicher& s, std::size_t& kapazitaet, std::size_t n);
+
+// Time stamps of one source, shared by all its curves: an array and
+// whatever keeps it alive (a vector of its own, or the source's own time
+// stamps, so that a large data set's are not copied). Stamps of a running
+// recording grow at their end (a series made empty for it); the stamps
+// already there never change, and each curve reads as many as it has values.
 class ZeitReihe {
 public:
+    ZeitReihe() = default;
+    // An empty series that grows with anhaengen().
+    static std::shared_ptr<ZeitReihe> wachsend();
     explicit ZeitReihe(std::vector<double> werte)
     {
         auto eigen = std::make_shared<const std::vector<double>>(std::move(werte));
@@ -43,11 +61,16 @@ public:
     const double* begin() const { return daten_; }
     const double* end() const { return daten_ + n_; }
     double operator[](std::size_t i) const { return daten_[i]; }
+    // Only for a series made by wachsend(): appends n stamps.
+    void anhaengen(const double* t, std::size_t n);
+    bool waechst() const { return bool(wachstum_); }
 
 private:
+    struct Wachstum;
     std::shared_ptr<const void> besitzer_;
     const double* daten_ = nullptr;
     std::size_t n_ = 0;
+    std::shared_ptr<Wachstum> wachstum_;
 };
 using Zeiten = std::shared_ptr<const ZeitReihe>;
 // Time stamps held by a vector of their own.
@@ -55,15 +78,6 @@ inline Zeiten zeitenAus(std::vector<double> werte)
 {
     return std::make_shared<const ZeitReihe>(std::move(werte));
 }
-
-// Large value arrays are mapped whole at once: far fewer page faults than
-// touching them page by page while they are filled.
-struct WerteFreigabe {
-    std::size_t bytes = 0;
-    void operator()(double* p) const;
-};
-using WerteSpeicher = std::unique_ptr<double[], WerteFreigabe>;
-WerteSpeicher werteHolen(std::size_t n);
 
 // The points of one curve: its time stamps (shared), its values (own copy)
 // and the min/max summary of the values.
@@ -73,6 +87,10 @@ public:
     // with the same time stamps lends what is known of them (order, range).
     // Values at or above `lochAb` are holes too (the markers of a data set).
     Kurve(Zeiten x, const double* y, std::size_t n, const Kurve* gleicheZeiten = nullptr, double lochAb = kLoch);
+    // Appends n values whose time stamps follow in its (grown) time series:
+    // the cost follows n, not the curve's length. The curve then equals one
+    // made of all its values at once.
+    void anhaengen(const double* y, std::size_t n, double lochAb = kLoch);
 
     std::size_t size() const { return n_; }
     const double* x() const { return x_->data(); }
@@ -88,9 +106,12 @@ public:
     std::size_t eigeneBytes() const { return n_ * sizeof(double) + summary_.bytes(); }
 
 private:
+    void zeitenPruefen(std::size_t von);
+
     Zeiten x_;
     WerteSpeicher y_;
     std::size_t n_;
+    std::size_t kapazitaet_;
     Summary summary_;
     MinMax zeit_ {1.0, -1.0};
     bool sortiert_ = true;

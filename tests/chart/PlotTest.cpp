@@ -95,6 +95,59 @@ TEST(Summary, AppendingInBlocksEqualsBuildingAtOnce)
     }
 }
 
+TEST(Kurve, ACurveGrownInBlocksEqualsOneMadeAtOnce)
+{
+    // 1.5 M points: the values outgrow the small arrays and are remapped.
+    // A stamp that is no number and one out of order come late, so order
+    // and range must be joined with what was known before.
+    const std::size_t n = 1500000;
+    std::mt19937 zufall(5);
+    std::normal_distribution<double> werte(1000, 10);
+    std::vector<double> t(n), y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        t[i] = 46000.0 + double(i) / 86400000.0;
+        y[i] = i % 777 == 0 ? NAN : werte(zufall);
+    }
+    t[1200000] = NAN;
+    t[1300000] = 45000.0;
+    const double lochAb = 100000000.0;
+
+    auto zeiten = ZeitReihe::wachsend();
+    Kurve k(zeiten, nullptr, 0, nullptr, lochAb);
+    std::uniform_int_distribution<std::size_t> block(1, 5000);
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t m = std::min(block(zufall), n - i);
+        zeiten->anhaengen(t.data() + i, m);
+        k.anhaengen(y.data() + i, m, lochAb);
+        i += m;
+        ASSERT_EQ(k.size(), i);
+        if (i < 1200000) {
+            ASSERT_TRUE(k.sortiert()) << i;
+            ASSERT_EQ(k.zeitBereich().max, t[i - 1]);
+        }
+    }
+    const Kurve ganz(zeitenAus(t), y.data(), n, nullptr, lochAb);
+    EXPECT_EQ(std::memcmp(k.y(), ganz.y(), n * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(k.x(), ganz.x(), n * sizeof(double)), 0);
+    EXPECT_FALSE(k.sortiert());
+    EXPECT_EQ(k.sortiert(), ganz.sortiert());
+    EXPECT_EQ(k.zeitBereich().min, ganz.zeitBereich().min);
+    EXPECT_EQ(k.zeitBereich().max, ganz.zeitBereich().max);
+    EXPECT_EQ(k.werte().min, ganz.werte().min);
+    EXPECT_EQ(k.werte().max, ganz.werte().max);
+    std::uniform_int_distribution<std::size_t> index(0, n);
+    for (int j = 0; j < 200; ++j) {
+        std::size_t a = index(zufall), b = index(zufall);
+        if (a > b)
+            std::swap(a, b);
+        ASSERT_EQ(k.bereich(a, b).min, ganz.bereich(a, b).min) << a << ".." << b;
+        ASSERT_EQ(k.bereich(a, b).max, ganz.bereich(a, b).max) << a << ".." << b;
+    }
+    // Values beyond the stamps are not taken.
+    k.anhaengen(y.data(), 10, lochAb);
+    EXPECT_EQ(k.size(), n);
+}
+
 TEST(Kurve, NaNAndInfinityBecomeHolesAndUnsortedTimeIsNoticed)
 {
     auto x = zeitenAus(std::vector<double> {1, 2, 3, 2.5});
