@@ -402,8 +402,10 @@ bool Diagram::SeriesAdd(const QString& caption, int16_t formart, int16_t index, 
     if (n < 1 || !X || X->size() < std::size_t(n) || y.size() < std::size_t(n))
         return false;
     plot::Zeiten zeiten = X;
-    if (X->size() != std::size_t(n))
-        zeiten = std::make_shared<const plot::ZeitReihe>(X->data(), std::size_t(n), X); // the first n, shared
+    // The first n, shared; a growing series may move its stamps, so its
+    // curves hold it itself (each reads as many stamps as it has values).
+    if (X->size() != std::size_t(n) && !X->waechst())
+        zeiten = std::make_shared<const plot::ZeitReihe>(X->data(), std::size_t(n), X);
     return kurveHinzufuegen(caption, formart, index, kanal, n, std::move(zeiten), y, unit, messart, alarm, amin, amax, nachkomma);
 }
 
@@ -449,14 +451,14 @@ bool Diagram::kurveHinzufuegen(const QString& caption, int16_t formart, int16_t 
     auto& gruppe = plot_.gruppe(g);
     if (gruppe.kurven.size() >= std::size_t(plot::kKurvenProGruppe))
         return ablehnen(502, ardanis::Symbol::Warnung);
-    std::shared_ptr<const plot::Kurve> kurve;
+    std::shared_ptr<plot::Kurve> kurve;
     try {
         const plot::Kurve* gleich = nullptr;
         for (const auto& gr : plot_.gruppen)
             for (const auto& k : gr.kurven)
                 if (k->zeiten() == x)
                     gleich = k.get();
-        kurve = std::make_shared<const plot::Kurve>(std::move(x), y.data(), std::size_t(n), gleich, lochAb(formart));
+        kurve = std::make_shared<plot::Kurve>(std::move(x), y.data(), std::size_t(n), gleich, lochAb(formart));
     } catch (const std::bad_alloc&) {
         QApplication::restoreOverrideCursor();
         setIsBatched(batch);
@@ -515,24 +517,58 @@ bool Diagram::SeriesUpdate(int16_t formart, int16_t modul, int16_t index, int32_
             if (!zeiten)
                 zeiten = plot::zeitenAus(std::vector<double>(X.begin(), X.begin() + n));
             setIsBatched(true);
-            gruppe.kurven[s] = std::make_shared<const plot::Kurve>(zeiten, werte.data(), std::size_t(n), nullptr, lochAb(formart));
+            gruppe.kurven[s] = std::make_shared<plot::Kurve>(zeiten, werte.data(), std::size_t(n), nullptr, lochAb(formart));
             setIsBatched(false);
             getroffen = true;
         }
     }
-    if (getroffen) {
-        if (fixedPeriod_) {
-            double tmax = plot_.datenX().second;
-            const double einheit = tRangeUnit_ == 0 ? 1.0 / 1440 : tRangeUnit_ == 1 ? 1.0 / 24 : tRangeUnit_ == 2 ? 1.0 : 30.0;
-            double tmin = tmax - tRangeCount_ * einheit;
-            ZoomExplizit(0, tmin, tmax, plot_.y.ansichtMin, plot_.y.ansichtMax);
-        } else if (level_ > 0) {
-            ZoomXall();
-        } else {
-            ZoomAll();
+    if (getroffen)
+        ansichtNachfuehren();
+    return false;
+}
+
+bool Diagram::SeriesAppend(int16_t formart, int16_t modul, int16_t index, const plot::Zeiten& X,
+                           std::span<const std::span<const double>> Y)
+{
+    if (!X || index < 1 || std::size_t(index) > Y.size() || Y[std::size_t(index - 1)].size() < X->size())
+        return false;
+    const auto werte = Y[std::size_t(index - 1)];
+    const std::size_t n = X->size();
+    bool getroffen = false;
+    for (int g = 1; g <= 2; ++g) {
+        auto& gruppe = plot_.gruppe(g);
+        for (std::size_t s = 0; s < gruppe.kurven.size(); ++s) {
+            const CurveRecord& r = kurven_[gi(g)][s];
+            if (r.QuellModul != modul || r.QuellKanal != index || r.QuellFormart != formart)
+                continue;
+            getroffen = true;
+            plot::Kurve& k = *gruppe.kurven[s];
+            if (k.zeiten() == X && k.size() <= n) {
+                k.anhaengen(werte.data() + k.size(), n - k.size(), lochAb(formart));
+                continue;
+            }
+            setIsBatched(true);
+            gruppe.kurven[s] = std::make_shared<plot::Kurve>(X, werte.data(), n, nullptr, lochAb(formart));
+            setIsBatched(false);
         }
     }
-    return false;
+    if (getroffen)
+        ansichtNachfuehren();
+    return getroffen;
+}
+
+void Diagram::ansichtNachfuehren()
+{
+    if (fixedPeriod_) {
+        double tmax = plot_.datenX().second;
+        const double einheit = tRangeUnit_ == 0 ? 1.0 / 1440 : tRangeUnit_ == 1 ? 1.0 / 24 : tRangeUnit_ == 2 ? 1.0 : 30.0;
+        double tmin = tmax - tRangeCount_ * einheit;
+        ZoomExplizit(0, tmin, tmax, plot_.y.ansichtMin, plot_.y.ansichtMax);
+    } else if (level_ > 0) {
+        ZoomXall();
+    } else {
+        ZoomAll();
+    }
 }
 
 void Diagram::kurveVerschieben(int g, int von, int nach)

@@ -130,6 +130,14 @@ public:
     // Y: the source's value table, Y[channel - 1][record - 1].
     bool SeriesUpdate(int16_t QuellFormart, int16_t QuellModul, int16_t QuellIndex, int32_t Datensaetze,
                       std::span<const double> X, std::span<const std::span<const double>> Y);
+    // The records of a running source so far: X its time stamps (a series
+    // that grows, see plot::ZeitReihe::wachsend), Y its value table. Curves of
+    // channel QuellIndex that follow X already get only the values they lack,
+    // at a cost that follows their number; any other curve of the channel is
+    // made anew over X. The view follows as after SeriesUpdate. True when a
+    // curve of the channel is in this chart.
+    bool SeriesAppend(int16_t QuellFormart, int16_t QuellModul, int16_t QuellIndex, const plot::Zeiten& X,
+                      std::span<const std::span<const double>> Y);
     // Draws into a painter's device: X0, Y0 the top left corner, x1, y1 the
     // size, all in millimetres. Result false, as the interface has it.
     bool PrintToDestination(QPainter& destination, double X0, double Y0, double x1, double y1);
@@ -236,6 +244,7 @@ private:
     std::array<std::array<CurveRecord, plot::kKurvenProGruppe>, 2> kurven_ {};
     std::array<QString, 2> axisUnit_;
     ZoomStack stack_;
+    void ansichtNachfuehren();
     int16_t level_ = 0;
     std::array<double, 2> randUnten_ {1, 1};
     std::array<double, 2> randOben_ {1, 1};

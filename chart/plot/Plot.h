@@ -146,7 +146,7 @@ struct Beschriftung {
 };
 
 struct Gruppe {
-    std::vector<std::shared_ptr<const Kurve>> kurven;
+    std::vector<std::shared_ptr<Kurve>> kurven;
     std::array<LinienStil, kKurvenProGruppe> linien;
     std::array<SymbolStil, kKurvenProGruppe> symbole;
     QStringList legende;

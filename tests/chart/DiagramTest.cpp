@@ -3,6 +3,8 @@
 
 #include "ChartFixture.h"
 
+#include <cstring>
+
 #include <QAction>
 #include <QImage>
 #include <QLabel>
@@ -77,6 +79,68 @@ TEST_F(ChartTest, CurvesOfOneSourceShareTheirTimeStamps)
     ASSERT_TRUE(add("A", "p", "bar", kRampe));
     ASSERT_TRUE(add("A", "q", "bar", Reihe(100, [](int i) { return -i; }), 2));
     EXPECT_EQ(d->plot().gruppe(1).kurven[0]->zeiten(), d->plot().gruppe(1).kurven[1]->zeiten());
+}
+
+TEST_F(ChartTest, ARunningSourceGrowsIntoTheChartOfItsWholeData)
+{
+    // Channel 3 shows an earlier recording of the source when this one
+    // starts; channels 1 and 2 join after its first 10 records.
+    const Reihe alt(50, [](int i) { return 900.0 + i; }, 40000.0);
+    ASSERT_TRUE(d->SeriesAdd("A", 0, 1, 3, 50, alt.x, alt.y, "bar", "r", false, 0, 0));
+    const int n = 30000;
+    const Reihe alles(n, [](int i) { return i % 500 == 7 ? 100000013.0 : std::sin(i / 300.0) * 50; });
+    std::vector<double> y2(alles.y.size()), y3(alles.y.size());
+    for (int i = 0; i < n; ++i) {
+        y2[std::size_t(i)] = -alles.y[std::size_t(i)];
+        y3[std::size_t(i)] = 1000.0 + i % 17;
+    }
+    auto x = plot::ZeitReihe::wachsend();
+    x->anhaengen(alles.x.data(), 10);
+    ASSERT_TRUE(d->SeriesAdd("A", 0, 1, 1, 10, plot::Zeiten(x), std::span(alles.y).first(10), "bar", "p", false, 0, 0));
+    ASSERT_TRUE(d->SeriesAdd("A", 0, 1, 2, 10, plot::Zeiten(x), std::span(y2).first(10), "bar", "q", false, 0, 0));
+    const plot::Kurve* erste = d->plot().gruppe(1).kurven[1].get();
+    for (std::size_t i = 10; i < std::size_t(n);) {
+        const std::size_t m = std::min<std::size_t>(137 + i % 900, std::size_t(n) - i);
+        x->anhaengen(alles.x.data() + i, m);
+        i += m;
+        const std::vector<std::span<const double>> tabelle {std::span(alles.y).first(i), std::span(y2).first(i),
+                                                           std::span(y3).first(i)};
+        for (int16_t k = 1; k <= 3; ++k)
+            ASSERT_TRUE(d->SeriesAppend(0, 1, k, x, tabelle));
+        // Following: the view ends at the newest record.
+        ASSERT_DOUBLE_EQ(d->AnsichtTmax().value(), alles.x[i - 1]);
+    }
+    // Appended in place, not made anew.
+    EXPECT_EQ(d->plot().gruppe(1).kurven[1].get(), erste);
+    // A channel this chart does not show, or a table too short, is nothing.
+    const std::vector<std::span<const double>> kurz {std::span(alles.y).first(5)};
+    EXPECT_FALSE(d->SeriesAppend(0, 1, 1, x, kurz));
+    EXPECT_FALSE(d->SeriesAppend(0, 2, 1, x, std::vector<std::span<const double>> {alles.y}));
+
+    // The same chart made of the whole data at once.
+    Diagram ganz;
+    ganz.SetLanguage(2000);
+    ganz.resize(800, 600);
+    ganz.show();
+    const plot::Zeiten gx = plot::zeitenAus(alles.x);
+    ASSERT_TRUE(ganz.SeriesAdd("A", 0, 1, 3, n, gx, y3, "bar", "r", false, 0, 0));
+    ASSERT_TRUE(ganz.SeriesAdd("A", 0, 1, 1, n, gx, alles.y, "bar", "p", false, 0, 0));
+    ASSERT_TRUE(ganz.SeriesAdd("A", 0, 1, 2, n, gx, y2, "bar", "q", false, 0, 0));
+    ganz.ZoomAll();
+    for (std::size_t s = 0; s < 3; ++s) {
+        const plot::Kurve& a = *d->plot().gruppe(1).kurven[s];
+        const plot::Kurve& b = *ganz.plot().gruppe(1).kurven[s];
+        ASSERT_EQ(a.size(), b.size()) << s;
+        EXPECT_EQ(a.zeiten(), x) << s;
+        EXPECT_EQ(std::memcmp(a.y(), b.y(), b.size() * sizeof(double)), 0) << s;
+        EXPECT_EQ(a.werte().min, b.werte().min) << s;
+        EXPECT_EQ(a.werte().max, b.werte().max) << s;
+    }
+    EXPECT_EQ(d->DatenTmin(), ganz.DatenTmin());
+    EXPECT_EQ(d->DatenTmax(), ganz.DatenTmax());
+    EXPECT_EQ(d->AnsichtYmin(1), ganz.AnsichtYmin(1));
+    EXPECT_EQ(d->AnsichtYmax(1), ganz.AnsichtYmax(1));
+    EXPECT_TRUE(d->grab().toImage() == ganz.grab().toImage());
 }
 
 TEST_F(ChartTest, RemovingTheLeftAxisMovesTheRightCurvesOver)

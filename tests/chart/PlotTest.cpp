@@ -174,7 +174,7 @@ Bild zeichnen(const std::vector<double>& t, const std::vector<double>& y, QSize 
 {
     Bild b;
     auto x = zeitenAus(t);
-    b.plot.gruppe(1).kurven.push_back(std::make_shared<const Kurve>(x, y.data(), y.size()));
+    b.plot.gruppe(1).kurven.push_back(std::make_shared<Kurve>(x, y.data(), y.size()));
     b.plot.gruppe(1).linien[0] = {2, QColor::fromRgb(kFarbe), 1};
     b.plot.x.ansichtMin = t.front();
     b.plot.x.ansichtMax = t.back();
@@ -263,7 +263,7 @@ TEST(NaechsterPunkt, EqualsTheNearestOfAllPoints)
     }
     Plot plot;
     auto x = zeitenAus(t);
-    plot.gruppe(1).kurven.push_back(std::make_shared<const Kurve>(x, y.data(), n));
+    plot.gruppe(1).kurven.push_back(std::make_shared<Kurve>(x, y.data(), n));
     plot.x.ansichtMin = 0;
     plot.x.ansichtMax = t.back();
     plot.y.ansichtMin = -5;
