@@ -85,6 +85,26 @@ void BM_SeriesAdd(benchmark::State& state)
 }
 BENCHMARK(BM_SeriesAdd)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A running recording's curve: 1000 records appended to a curve of n
+// points that grows at its end (time stamps and values), as the chart takes
+// each block. The time must not follow n.
+void BM_Append1000(benchmark::State& state)
+{
+    const std::size_t n = std::size_t(state.range(0));
+    const Daten& w = daten(n + 2000 * 1000);
+    auto x = plot::ZeitReihe::wachsend();
+    x->anhaengen(w.zeiten->data(), n);
+    plot::Kurve k(x, w.werte[0].data(), n);
+    std::size_t da = n;
+    for (auto _ : state) {
+        x->anhaengen(w.zeiten->data() + da, 1000);
+        k.anhaengen(w.werte[0].data() + da, 1000);
+        da += 1000;
+    }
+    state.counters["points_at_end"] = double(k.size());
+}
+BENCHMARK(BM_Append1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
 void BM_RedrawAll(benchmark::State& state)
 {
     const auto d = chart(std::size_t(state.range(0)), 4);
