@@ -120,7 +120,7 @@ int nachkommastellen(const QString& format)
 
 double zyklischerZeitstempel(double start, int32_t zykluszeit, int32_t timebase, int64_t i)
 {
-    return (start * 86400.0 + double(i) * double(zykluszeit) / std::pow(10.0, timebase)) / 86400.0;
+    return zyklusZeit(start * 86400.0, i, zykluszeit, std::pow(10.0, timebase));
 }
 
 void gueltigeKanaeleBestimmen(Datensatz& d)

@@ -173,6 +173,12 @@ int nachkommastellen(const QString& format);
 
 // Time stamp of record i (0-based) of cyclic data.
 double zyklischerZeitstempel(double start, int32_t zykluszeit, int32_t timebase, int64_t i);
+// The same with the start in seconds and 10^timebase worked out once (for
+// loops over many records; the result is the same to the bit).
+inline double zyklusZeit(double startSekunden, int64_t i, int32_t zykluszeit, double zeitTeiler)
+{
+    return (startSekunden + double(i) * double(zykluszeit) / zeitTeiler) / 86400.0;
+}
 
 // KanalGueltig from record 1 and, for fast recordings, TAVRO_ValidData and
 // TAVRO_AusgabeSignal.

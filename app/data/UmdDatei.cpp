@@ -20,6 +20,15 @@ namespace ardanis {
 
 namespace {
 
+// What follows from the records: the stop time and, for cyclic data, which
+// channels hold values.
+void stoppUndKanaele(Datensatz& d)
+{
+    d.Stoppzeit = d.Datensaetze > 0 && !d.Zeit.empty() ? d.Zeit.back() : d.pDaten_SZ_Startzeit;
+    if (d.Zyklisch)
+        gueltigeKanaeleBestimmen(d);
+}
+
 constexpr qint64 kKopf = kOffsetDaten;
 constexpr qint64 kBlock = 1 << 20; // bytes read or written at a time
 
@@ -202,7 +211,7 @@ UmdLesen lesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
                 for (qint64 j = 0; j < anzahl; ++j) {
                     const std::size_t i = std::size_t(i0 + j);
                     if (d.Zyklisch)
-                        zeit[i] = (startSekunden + double(i) * double(d.pDaten_Zykluszeit) / zeitTeiler) / 86400.0;
+                        zeit[i] = zyklusZeit(startSekunden, int64_t(i), d.pDaten_Zykluszeit, zeitTeiler);
                     else
                         zeit[i] = *q++;
                     for (int k = 0; k < K; ++k)
@@ -234,12 +243,8 @@ UmdLesen lesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
             e.fehler = fehler::EingabeHinterDateiende;
             return e;
         }
-        d.Stoppzeit = d.Zeit.back();
-    } else {
-        d.Stoppzeit = d.pDaten_SZ_Startzeit;
     }
-    if (d.Zyklisch)
-        gueltigeKanaeleBestimmen(d);
+    stoppUndKanaele(d);
 
     // The comment: from its position to the end of the file, at most
     // 32676 bytes and at most its stored length; a byte 4 or 0 ends it.
@@ -350,6 +355,31 @@ int umdSchreiben(const QString& pfad, const Datensatz& d, const QString& komment
     if (!f.abschliessen())
         return fehlgeschlagen(fehler::GeraeteFehler);
     return 0;
+}
+
+void aufnahmeAnhaengen(Datensatz& d, const double* saetze, std::size_t n, std::size_t werteProSatz)
+{
+    const std::size_t K = std::min(d.datenKanaele.size(), werteProSatz);
+    const std::size_t alt = std::size_t(std::max(d.Datensaetze, 0));
+    d.Werte.resize(d.datenKanaele.size());
+    d.Zeit.resize(alt + n);
+    for (auto& w : d.Werte)
+        w.resize(alt + n, kFehlwert);
+    const double zeitTeiler = std::pow(10.0, d.FileTimebase);
+    const double startSekunden = d.pDaten_SZ_Startzeit * 86400.0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t i = alt + j;
+        d.Zeit[i] = zyklusZeit(startSekunden, int64_t(i), d.pDaten_Zykluszeit, zeitTeiler);
+        for (std::size_t k = 0; k < K; ++k)
+            d.Werte[k][i] = aufSechsStellen(saetze[j * werteProSatz + k]);
+    }
+    d.Datensaetze = int32_t(alt + n);
+}
+
+void aufnahmeAbschliessen(Datensatz& d)
+{
+    stoppUndKanaele(d);
+    DezimalFormatErmitteln(d);
 }
 
 QByteArray umdAufnahmeKopf(const Datensatz& geraet, const UmdOptionen& o)

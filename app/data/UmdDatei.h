@@ -66,6 +66,15 @@ int umdSchreiben(const QString& pfad, const Datensatz& d, const QString& komment
 // 2003), the cycle settings. The records follow at 4007.
 QByteArray umdAufnahmeKopf(const Datensatz& geraet, const UmdOptionen& o);
 
+// A recording's data set while it runs, without reading its file again:
+// `d` holds its file's header (read while the file had no record) and its
+// start time; records come as the receiver writes them (`werteProSatz`
+// values each, the first K of them the data channels) and are converted as
+// the reader converts a recording's records. After aufnahmeAbschliessen()
+// `d` equals what the reader gives of the finished file.
+void aufnahmeAnhaengen(Datensatz& d, const double* saetze, std::size_t n, std::size_t werteProSatz);
+void aufnahmeAbschliessen(Datensatz& d);
+
 // The 4007 header bytes of a data set (used by the writers).
 QByteArray umdKopf(const Datensatz& d, int32_t datensaetze, int32_t kommentarPosition, int32_t kommentarLaenge,
                    const UmdOptionen& o);

@@ -1,3 +1,4 @@
+#include "Datensaetze.h"
 #include "Datum.h"
 #include "LaufzeitFehler.h"
 #include "TestUmgebung.h"
@@ -310,6 +311,73 @@ TEST_F(UmdDateiTest, RecordingHeader)
     EXPECT_EQ(r.Werte[2][1], 12.0);
     EXPECT_EQ(r.pDaten_SZ_Startzeit, start);
     EXPECT_TRUE(r.Kommentar.isEmpty());
+}
+
+TEST_F(UmdDateiTest, ARecordingBuiltAsItRunsEqualsItsFileReadBack)
+{
+    // A fast recording (values in channel 1, the others filled) and a slow
+    // one with values that need rounding to six places, missing records and
+    // a start time with milliseconds.
+    for (const int32_t zyklus : {1, 250}) {
+        Datensatz geraet;
+        geraet.LoggerTypCode = 0x38001234;
+        geraet.Zyklisch = true;
+        geraet.pDaten_Zykluszeit = zyklus;
+        for (const char* art : {"Pressure", "Pressure average", "Pressure min peak", "Pressure max peak"})
+            geraet.geraeteKanaele.push_back({21, 40, 1, 0, 2000, "hPa", art});
+        const double start = 46000.0 + 0.123 / 86400;
+        QByteArray datei = test::aufnahmeAnfang(geraet, 0);
+        QFile kopf(pfad("laufend.tmp"));
+        ASSERT_TRUE(kopf.open(QIODevice::WriteOnly));
+        kopf.write(datei);
+        kopf.close();
+        // The window reads its file's header while it holds no record.
+        Datensatz live;
+        ASSERT_EQ(umdLesen(pfad("laufend.tmp"), live, namen()).ergebnis, UmdLesen::Ergebnis::Gelesen);
+        ASSERT_EQ(live.Datensaetze, 0);
+        live.pDaten_SZ_Startzeit = start;
+
+        const int n = 20000;
+        std::vector<double> saetze;
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < 4; ++c) {
+                const bool leer = zyklus == 1 ? c > 0 : i % 1000 == 999;
+                saetze.push_back(leer ? 100000013.0 : 1013.2 + i * 0.1000000003 + c);
+            }
+        datei.replace(int(kOffsetStartzeit), 8, test::rohBytes(start));
+        datei.append(reinterpret_cast<const char*>(saetze.data()), qsizetype(saetze.size() * sizeof(double)));
+        datei.replace(int(kOffsetDatensaetze), 4, test::rohBytes(int32_t(n)));
+        QFile f(pfad("fertig.tmp"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datei);
+        f.close();
+        Datensatz gelesen;
+        ASSERT_EQ(umdLesen(pfad("fertig.tmp"), gelesen, namen()).ergebnis, UmdLesen::Ergebnis::Gelesen);
+
+        for (std::size_t i = 0; i < std::size_t(n);) {
+            const std::size_t m = std::min<std::size_t>(1 + i % 613, std::size_t(n) - i);
+            aufnahmeAnhaengen(live, saetze.data() + 4 * i, m, 4);
+            i += m;
+            ASSERT_EQ(live.Datensaetze, int32_t(i));
+        }
+        aufnahmeAbschliessen(live);
+        EXPECT_EQ(live.Datensaetze, gelesen.Datensaetze);
+        ASSERT_EQ(live.Zeit.size(), gelesen.Zeit.size());
+        EXPECT_EQ(std::memcmp(live.Zeit.data(), gelesen.Zeit.data(), live.Zeit.size() * sizeof(double)), 0) << zyklus;
+        ASSERT_EQ(live.Werte.size(), gelesen.Werte.size());
+        for (std::size_t k = 0; k < live.Werte.size(); ++k) {
+            ASSERT_EQ(live.Werte[k].size(), gelesen.Werte[k].size());
+            EXPECT_EQ(std::memcmp(live.Werte[k].data(), gelesen.Werte[k].data(), live.Werte[k].size() * sizeof(double)), 0)
+                << zyklus << "/" << k;
+            EXPECT_EQ(live.datenKanaele[k].Format, gelesen.datenKanaele[k].Format) << zyklus << "/" << k;
+        }
+        EXPECT_EQ(live.Stoppzeit, gelesen.Stoppzeit);
+        EXPECT_EQ(live.pDaten_SZ_Startzeit, gelesen.pDaten_SZ_Startzeit);
+        EXPECT_EQ(live.KanalGueltig, gelesen.KanalGueltig) << zyklus;
+        EXPECT_EQ(live.TAVRO_ValidData, gelesen.TAVRO_ValidData);
+        EXPECT_EQ(live.TAVRO_AusgabeSignal, gelesen.TAVRO_AusgabeSignal);
+        EXPECT_EQ(live.formateFuer, gelesen.formateFuer);
+    }
 }
 
 TEST_F(UmdDateiTest, LargeFilesReadInTwoHalvesGiveEveryValue)
