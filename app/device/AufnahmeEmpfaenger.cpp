@@ -60,6 +60,7 @@ void AufnahmeEmpfaenger::starten(const Auftrag& a, std::function<void()> fertig)
     {
         std::lock_guard lock(sperre_);
         stand_ = EmpfangsStand {};
+        neue_.clear();
     }
     // The library is bound here, on the caller's thread, before the reception
     // thread calls into it.
@@ -145,6 +146,13 @@ bool AufnahmeEmpfaenger::schreiben(const void* daten, std::size_t n, long long o
         offset += w;
     }
     return true;
+}
+
+void AufnahmeEmpfaenger::neueSaetze(std::vector<double>& ziel)
+{
+    ziel.clear();
+    std::lock_guard lock(sperre_);
+    std::swap(ziel, neue_);
 }
 
 bool AufnahmeEmpfaenger::blockSchreiben()
@@ -282,6 +290,8 @@ void AufnahmeEmpfaenger::empfangen()
             stand_.echtzeit = satz;
             stand_.verluste.fehlendeZyklen = folge.fehlendeZyklen();
             stand_.verluste.luecken = int32_t(folge.luecken().size());
+            if (a_.weiterreichen)
+                neue_.insert(neue_.end(), satz.begin(), satz.end());
         }
         if (anzahl > kHoechstzahl) {
             e_.maximum = true;

@@ -56,6 +56,9 @@ public:
         // At least this often the records written so far reach the disk and
         // the header counts them; 0: only at the end.
         std::chrono::milliseconds sichern {1000};
+        // The records are also handed on as they are written (neueSaetze()),
+        // for a view of the running recording.
+        bool weiterreichen = false;
     };
 
     enum class Ende {
@@ -101,6 +104,10 @@ public:
     // Ends the reception without waiting for the adapter (the window goes).
     void abbrechen() { verlassen_ = true; }
     EmpfangsStand stand() const;
+    // The records written since the last call, in order, four values each
+    // as the file holds them (with Auftrag::weiterreichen). `ziel` is
+    // emptied first and its room reused: one short lock per call.
+    void neueSaetze(std::vector<double>& ziel);
     // CPU time the reception thread has used so far (for measurements).
     std::chrono::nanoseconds rechenzeit() const { return std::chrono::nanoseconds(rechenzeitNs_.load()); }
 
@@ -125,6 +132,7 @@ private:
     std::atomic<long long> rechenzeitNs_ {0};
     mutable std::mutex sperre_;
     EmpfangsStand stand_;      // under sperre_
+    std::vector<double> neue_; // under sperre_: records not yet handed on
     bool aktiv_ = true;        // cleared by a failed stop command (thread only)
     std::vector<char> block_;  // records not yet written
     long long blockOffset_ = 0;
