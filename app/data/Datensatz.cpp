@@ -39,7 +39,7 @@ std::size_t Datensatz::arrayBytes() const
     return n;
 }
 
-QString dezimalFormat(const Werteliste& werte)
+int dezimalStellen(const double* anfang, const double* ende)
 {
     // Single-precision powers of ten, as the rule computes with them.
     static const float zehnHoch[5] = {1.0f, 10.0f, 100.0f, 1000.0f, 10000.0f};
@@ -47,7 +47,8 @@ QString dezimalFormat(const Werteliste& werte)
     int d = 0;
     float vorige = 0.0f;
     double vorigerWert = 0.0;
-    for (double w : werte) {
+    for (const double* p = anfang; p != ende; ++p) {
+        const double w = *p;
         // Runs of equal values are common; each needs one look.
         if (w == vorigerWert)
             continue;
@@ -73,8 +74,18 @@ QString dezimalFormat(const Werteliste& werte)
                 break; // cannot grow further
         }
     }
+    return d;
+}
+
+QString dezimalFormat(int stellen)
+{
     static const char* formate[] = {"0", "0.0", "0.00", "0.000", "0.0000"};
-    return QString::fromLatin1(formate[d]);
+    return QString::fromLatin1(formate[std::clamp(stellen, 0, 4)]);
+}
+
+QString dezimalFormat(const Werteliste& werte)
+{
+    return dezimalFormat(dezimalStellen(werte.data(), werte.data() + werte.size()));
 }
 
 void DezimalFormatErmitteln(Datensatz& d)

@@ -168,6 +168,10 @@ void DezimalFormatErmitteln(Datensatz& d);
 // The same, unless the formats are those of the present records already.
 void formateSichern(Datensatz& d);
 QString dezimalFormat(const Werteliste& werte);
+// The decimals (0 to 4) values need; the format of so many decimals. The
+// decimals of a whole are the largest of its parts'.
+int dezimalStellen(const double* anfang, const double* ende);
+QString dezimalFormat(int stellen);
 // Decimal places of such a format.
 int nachkommastellen(const QString& format);
 

@@ -373,13 +373,21 @@ void aufnahmeAnhaengen(Datensatz& d, const double* saetze, std::size_t n, std::s
         for (std::size_t k = 0; k < K; ++k)
             d.Werte[k][i] = aufSechsStellen(saetze[j * werteProSatz + k]);
     }
+    // The channels' decimals grow with the new values only.
+    const bool formateDa = d.formateFuer == d.Datensaetze;
+    for (std::size_t k = 0; k < d.datenKanaele.size(); ++k) {
+        const double* w = d.Werte[k].data();
+        const int bisher = formateDa ? nachkommastellen(d.datenKanaele[k].Format) : dezimalStellen(w, w + alt);
+        d.datenKanaele[k].Format = dezimalFormat(std::max(bisher, dezimalStellen(w + alt, w + alt + n)));
+    }
     d.Datensaetze = int32_t(alt + n);
+    d.formateFuer = d.Datensaetze;
 }
 
 void aufnahmeAbschliessen(Datensatz& d)
 {
     stoppUndKanaele(d);
-    DezimalFormatErmitteln(d);
+    formateSichern(d);
 }
 
 QByteArray umdAufnahmeKopf(const Datensatz& geraet, const UmdOptionen& o)
