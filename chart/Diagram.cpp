@@ -557,6 +557,16 @@ bool Diagram::SeriesAppend(int16_t formart, int16_t modul, int16_t index, const 
     return getroffen;
 }
 
+std::shared_ptr<plot::ZeitReihe> Diagram::wachsendeZeiten()
+{
+    return plot::ZeitReihe::wachsend();
+}
+
+void Diagram::zeitenAnhaengen(plot::ZeitReihe& zeiten, const double* t, std::size_t n)
+{
+    zeiten.anhaengen(t, n);
+}
+
 void Diagram::ansichtNachfuehren()
 {
     if (fixedPeriod_) {

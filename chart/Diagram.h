@@ -138,6 +138,9 @@ public:
     // curve of the channel is in this chart.
     bool SeriesAppend(int16_t QuellFormart, int16_t QuellModul, int16_t QuellIndex, const plot::Zeiten& X,
                       std::span<const std::span<const double>> Y);
+    // The time stamps of a running source: made empty, growing at their end.
+    static std::shared_ptr<plot::ZeitReihe> wachsendeZeiten();
+    static void zeitenAnhaengen(plot::ZeitReihe& zeiten, const double* t, std::size_t n);
     // Draws into a painter's device: X0, Y0 the top left corner, x1, y1 the
     // size, all in millimetres. Result false, as the interface has it.
     bool PrintToDestination(QPainter& destination, double X0, double Y0, double x1, double y1);

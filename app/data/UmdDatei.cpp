@@ -260,8 +260,7 @@ UmdLesen lesen(const QString& pfad, Datensatz& ziel, const UmdOptionen& o)
     d.Basisadresse = ziel.Basisadresse;
     // Every reader of the file shows the values with the same decimals.
     DezimalFormatErmitteln(d);
-    for (int32_t i = 0; i < d.Datensaetze; ++i)
-        e.ungueltigeZeiten += !gueltigesDatum(d.Zeit[std::size_t(i)]);
+    e.ungueltigeZeiten = ungueltigeZeitenZaehlen(d);
     ziel = std::move(d);
     e.ergebnis = UmdLesen::Ergebnis::Gelesen;
     return e;
@@ -382,6 +381,14 @@ void aufnahmeAnhaengen(Datensatz& d, const double* saetze, std::size_t n, std::s
     }
     d.Datensaetze = int32_t(alt + n);
     d.formateFuer = d.Datensaetze;
+}
+
+int32_t ungueltigeZeitenZaehlen(const Datensatz& d)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < d.Datensaetze && std::size_t(i) < d.Zeit.size(); ++i)
+        n += !gueltigesDatum(d.Zeit[std::size_t(i)]);
+    return n;
 }
 
 void aufnahmeAbschliessen(Datensatz& d)

@@ -74,6 +74,8 @@ QByteArray umdAufnahmeKopf(const Datensatz& geraet, const UmdOptionen& o);
 // `d` equals what the reader gives of the finished file.
 void aufnahmeAnhaengen(Datensatz& d, const double* saetze, std::size_t n, std::size_t werteProSatz);
 void aufnahmeAbschliessen(Datensatz& d);
+// Records whose time is no valid time (see UmdLesen::ungueltigeZeiten).
+int32_t ungueltigeZeitenZaehlen(const Datensatz& d);
 
 // The 4007 header bytes of a data set (used by the writers).
 QByteArray umdKopf(const Datensatz& d, int32_t datensaetze, int32_t kommentarPosition, int32_t kommentarLaenge,

@@ -6,6 +6,8 @@
 
 #include "AufnahmeEmpfaenger.h"
 #include "AufnahmeStart.h"
+#include "DatenTabelle.h"
+#include "Diagram.h"
 #include "Datum.h"
 #include "Global.h"
 #include "KOMNET_Deklarationen.h"
@@ -78,6 +80,42 @@ int16_t frm_TAVRO::TAVRO_Stoppen()
     return WAHR;
 }
 
+void frm_TAVRO::aufnahmeBlockUebernehmen()
+{
+    if (!empfaenger_)
+        return;
+    empfaenger_->neueSaetze(aufnahmePuffer_);
+    const std::size_t n = aufnahmePuffer_.size() / 4;
+    if (n == 0)
+        return;
+    if (!aufnahmeSichtbar_) {
+        // The first records: the recording's data set takes the place of
+        // what the window showed.
+        aufnahmeKopf_.pDaten_SZ_Startzeit = empfaenger_->stand().startzeit;
+        aufnahmeKopf_.Basisadresse = geraet_.Basisadresse;
+        aufnahmeKopf_.Filename.clear();
+        daten_ = std::move(aufnahmeKopf_);
+        aufnahmeKopf_ = Datensatz {};
+        aufnahmeZeiten_ = tavrochart::Diagram::wachsendeZeiten();
+        diagrammZeiten_.reset();
+        aufnahmeSichtbar_ = true;
+        aufnahmeAnhaengen(daten_, aufnahmePuffer_.data(), n, 4);
+        tavrochart::Diagram::zeitenAnhaengen(*aufnahmeZeiten_, daten_.Zeit.data(), n);
+        tabelle_->setDatensatz(&daten_);
+        tabelle_->TabelleAufbauen();
+        anzahlWert_->setText(QString::number(daten_.Datensaetze));
+        if (mdi_.aktivesKind() == this)
+            mdi_.toolbarKnopf(3)->setEnabled(true);
+    } else {
+        const std::size_t alt = std::size_t(daten_.Datensaetze);
+        aufnahmeAnhaengen(daten_, aufnahmePuffer_.data(), n, 4);
+        tavrochart::Diagram::zeitenAnhaengen(*aufnahmeZeiten_, daten_.Zeit.data() + alt, n);
+        tabelle_->datensaetzeHinzu();
+        anzahlWert_->setText(QString::number(daten_.Datensaetze));
+    }
+    DiagrammeAnhaengen();
+}
+
 void frm_TAVRO::empfangUebernehmen()
 {
     if (!empfaenger_)
@@ -137,7 +175,28 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
     auftrag.stoppBedingung = zustand_.TAVRO_StoppBedingung;
     auftrag.datei = aufnahmedatei_.fd;
     auftrag.sichern = std::chrono::milliseconds(AufnahmeSichernMs);
+    // The records are shown as they come: the data set starts from the
+    // file's header (its channels as the reader gives them), and the
+    // records join it in blocks several times a second.
+    aufnahmeKopf_ = Datensatz {};
+    aufnahmeKopf_.FileTimebase = daten_.FileTimebase;
+    aufnahmeSichtbar_ = false;
+    auftrag.weiterreichen = umdLesen(tempPfad_, aufnahmeKopf_, leseOptionen()).ergebnis == UmdLesen::Ergebnis::Gelesen
+                         && aufnahmeKopf_.Datensaetze == 0;
     empfaenger_ = std::make_unique<AufnahmeEmpfaenger>();
+    if (!aufnahmeTakt_) {
+        aufnahmeTakt_ = new QTimer(this);
+        aufnahmeTakt_->setInterval(200);
+        connect(aufnahmeTakt_, &QTimer::timeout, this, [this] {
+            try {
+                aufnahmeBlockUebernehmen();
+            } catch (...) {
+                // The next block tries again; the file holds every record.
+            }
+        });
+    }
+    if (auftrag.weiterreichen)
+        aufnahmeTakt_->start();
     {
         QEventLoop schleife;
         empfaenger_->starten(auftrag, [&schleife] { QMetaObject::invokeMethod(&schleife, &QEventLoop::quit, Qt::QueuedConnection); });
@@ -146,7 +205,16 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
         if (empfaenger_->laeuft())
             empfaenger_->abbrechen();
     }
+    aufnahmeTakt_->stop();
     const AufnahmeEmpfaenger::Ergebnis e = empfaenger_->warten();
+    if (auftrag.weiterreichen)
+        aufnahmeBlockUebernehmen();
+    aufnahmeZeiten_.reset();
+    // The records shown are the recording's when they are all there and the
+    // file took them all; otherwise the file tells.
+    const bool gezeigtGanz = aufnahmeSichtbar_ && daten_.Datensaetze == e.stand.datensaetze
+                          && e.ende != Ende::DatentraegerVoll && e.ende != Ende::Schreibfehler;
+    aufnahmeSichtbar_ = false;
     empfangUebernehmen();
     // While the end is reported the panel shows the final count.
     aufnahmeFortschrittZeigen();
@@ -228,7 +296,15 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
     setTAVRO_Recording(false);
     if (empfangen > 0 || e.ende == Ende::DatentraegerVoll) {
         try {
-            if (DateiLesen(tempPfad_)) {
+            bool gelesen = false;
+            if (gezeigtGanz) {
+                aufnahmeAbschliessen(daten_);
+                datensatzZeigen(ungueltigeZeitenZaehlen(daten_), tempPfad_);
+                gelesen = true;
+            } else {
+                gelesen = DateiLesen(tempPfad_);
+            }
+            if (gelesen) {
                 setUngespeichert(true);
                 // New data have no file yet: Save asks for one.
                 daten_.Filename.clear();

@@ -272,6 +272,20 @@ void DatenTabelle::TabelleAnpassen(int32_t gemerkterThumb)
         balken_->setValue(ziel); // runs the change handling
 }
 
+void DatenTabelle::datensaetzeHinzu()
+{
+    if (!daten_)
+        return;
+    if (!gebaut_) {
+        TabelleAufbauen();
+        return;
+    }
+    const bool amEnde = balken_->value() >= balken_->maximum();
+    TabelleAnpassen(balken_->value());
+    if (amEnde)
+        zeigeAb(daten_->Datensaetze);
+}
+
 void DatenTabelle::resizeEvent(QResizeEvent*)
 {
     const int breite = balken_->sizeHint().width();

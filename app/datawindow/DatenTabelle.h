@@ -32,6 +32,9 @@ public:
     void TabellenkopfAnordnen();
     void TabelleFuellen();
     void TabelleAnpassen(int32_t gemerkterThumb);
+    // More records came (a running recording): the range grows and the rows
+    // shown stay; a table that showed the last record shows the newest.
+    void datensaetzeHinzu();
     // Copies the selected records; returns false when a copy runs already.
     bool kopieren();
 

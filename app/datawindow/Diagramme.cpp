@@ -48,6 +48,10 @@ QStringList frm_TAVRO::diagrammKurven() const
 
 std::shared_ptr<const tavrochart::plot::ZeitReihe> frm_TAVRO::diagrammZeiten()
 {
+    // While a recording comes in, the stamps its curves grow with: the data
+    // set's own list grows too, and a list that is shared is copied first.
+    if (aufnahmeZeiten_)
+        return aufnahmeZeiten_;
     // The data set's own time stamps, shared: the curves of all its channels
     // hold them once, and a data set read anew leaves them to the curves.
     const std::size_t n = std::min(std::size_t(std::max(daten_.Datensaetze, 0)), daten_.Zeit.size());
@@ -113,6 +117,23 @@ void frm_TAVRO::DiagrammeAktualisieren()
         for (int j = 1; j <= daten_.GeraeteKanalzahl(); ++j)
             chart->SeriesUpdate(0, slot_, int16_t(j), n, zeiten, tabelle);
     }
+}
+
+void frm_TAVRO::DiagrammeAnhaengen()
+{
+    // A running recording's new records, appended to this window's curves
+    // in every diagram.
+    if (!aufnahmeZeiten_)
+        return;
+    std::vector<std::span<const double>> tabelle;
+    for (const Werteliste& w : daten_.Werte)
+        tabelle.emplace_back(w.data(), std::min<std::size_t>(w.size(), std::size_t(std::max(daten_.Datensaetze, 0))));
+    const tavrochart::plot::Zeiten zeiten = aufnahmeZeiten_;
+    auto& t = mdi_.tabellen();
+    for (int i = 1; i <= t.letzterDiagrammSlot(); ++i)
+        if (tavrochart::Diagram* chart = chartIn(mdi_, int16_t(i)))
+            for (int j = 1; j <= int(tabelle.size()); ++j)
+                chart->SeriesAppend(0, slot_, int16_t(j), zeiten, tabelle);
 }
 
 void frm_TAVRO::kurvenAusDiagrammenEntfernen()

@@ -670,6 +670,12 @@ bool frm_TAVRO::DateiLesen(const QString& pfad)
     if (e.ergebnis == UmdLesen::Ergebnis::Fehler)
         throw LaufzeitFehler(e.fehler);
     daten_ = std::move(neu);
+    datensatzZeigen(e.ungueltigeZeiten, pfad);
+    return true;
+}
+
+void frm_TAVRO::datensatzZeigen(int32_t ungueltigeZeiten, const QString& quelle)
+{
     // The old time stamps stay with the curves that use them, not here.
     diagrammZeiten_.reset();
     // An adapter window keeps naming its adapter with its program version.
@@ -680,13 +686,12 @@ bool frm_TAVRO::DateiLesen(const QString& pfad)
     geraetelisteFuellen();
     if (daten_.Datensaetze < 1)
         meldungZeigen(LadeText(732), kProduktname, Symbol::Information, this);
-    else if (e.ungueltigeZeiten > 0)
-        meldungZeigen(LadeText(865).arg(e.ungueltigeZeiten), pfad, Symbol::Warnung, this);
+    else if (ungueltigeZeiten > 0)
+        meldungZeigen(LadeText(865).arg(ungueltigeZeiten), quelle, Symbol::Warnung, this);
     datenZeigen();
     seiten_->setCurrentIndex(1);
     setUngespeichert(false);
     aktivieren();
-    return true;
 }
 
 bool frm_TAVRO::AufnahmeWiederherstellen(const QString& pfad)

@@ -199,6 +199,12 @@ private:
     int16_t auslesenAbbrechen(int fehlerNummer);
     // Copies the receiver's progress into the recording state.
     void empfangUebernehmen();
+    // The records the receiver handed on since the last look: into the data
+    // set, the table and the diagrams.
+    void aufnahmeBlockUebernehmen();
+    void DiagrammeAnhaengen();
+    // What the window shows of a data set it now holds (read or recorded).
+    void datensatzZeigen(int32_t ungueltigeZeiten, const QString& quelle);
     void vorlageAendernGeklickt();
     void kurvenAusDiagrammenEntfernen();
     // The time stamps as the charts share them (made once per data set).
@@ -214,6 +220,13 @@ private:
     QLabel* aufnahmeLabels_[3] = {}; // records, first, last
     bool geschlossen_ = false;
     std::shared_ptr<const tavrochart::plot::ZeitReihe> diagrammZeiten_;
+    // A running recording as it comes: its file's header until the first
+    // records, then the window's data set; the curves' growing time stamps.
+    Datensatz aufnahmeKopf_;
+    bool aufnahmeSichtbar_ = false;
+    std::shared_ptr<tavrochart::plot::ZeitReihe> aufnahmeZeiten_;
+    std::vector<double> aufnahmePuffer_;
+    QTimer* aufnahmeTakt_ = nullptr;
     QString tempPfad_;
     Aufnahmedatei aufnahmedatei_;
     std::unique_ptr<AufnahmeEmpfaenger> empfaenger_;

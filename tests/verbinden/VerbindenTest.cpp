@@ -455,6 +455,74 @@ protected:
     frm_TAVRO* f = nullptr;
 };
 
+TEST_F(AufnahmeTest, TheTableAndADiagramGrowWhileARecordingRuns)
+{
+    starten(false);
+    EXPECT_EQ(aufnahmeStarten(f, 10, 0, 1 << 4, 1), WAHR);
+    ASSERT_GT(f->datensatz().Datensaetze, 0);
+    prompts.beiDialog("frm_DiagrammOeffnen", [](QDialog& dlg) {
+        dlg.findChild<QPushButton*>("btn_Ok")->click();
+        return dlg.result();
+    });
+    f->aktion("mnu_DNeuesDiagramm")->trigger();
+    auto& t = mdi->tabellen();
+    ASSERT_TRUE(t.diagrammSlotBelegt(1));
+    tavrochart::Diagram* chart = t.DiagrammFenster[1]->Diagram1();
+    ASSERT_EQ(chart->NumSeries(1).value(), 4);
+
+    // While the next recording runs: the data set, the table's range and
+    // every curve hold the records so far, the curves grown in place.
+    struct Blick {
+        int32_t datensaetze = 0;
+        std::size_t kurve = 0;
+        const tavrochart::plot::Kurve* welche = nullptr;
+        bool waechst = false;
+        double ansichtEnde = 0, letzteZeit = 0;
+    };
+    Blick blicke[2];
+    for (int i = 0; i < 2; ++i)
+        QTimer::singleShot(1200 + 1000 * i, [&, i] {
+            Blick& b = blicke[i];
+            b.datensaetze = f->datensatz().Datensaetze;
+            const auto& k = chart->plot().gruppe(1).kurven[0];
+            b.kurve = k->size();
+            b.welche = k.get();
+            b.waechst = k->zeiten()->waechst();
+            b.ansichtEnde = chart->AnsichtTmax().value_or(0);
+            b.letzteZeit = b.datensaetze > 0 ? f->datensatz().Zeit[std::size_t(b.datensaetze - 1)] : 0;
+        });
+    EXPECT_EQ(aufnahmeStarten(f, 10, 0, 1 << 4, 3), WAHR);
+    for (const Blick& b : blicke) {
+        EXPECT_GT(b.datensaetze, 0);
+        EXPECT_LT(b.datensaetze, 300);
+        EXPECT_EQ(b.kurve, std::size_t(b.datensaetze));
+        EXPECT_TRUE(b.waechst);
+        EXPECT_DOUBLE_EQ(b.ansichtEnde, b.letzteZeit);
+    }
+    EXPECT_GT(blicke[1].datensaetze, blicke[0].datensaetze);
+    EXPECT_EQ(blicke[1].welche, blicke[0].welche);
+
+    // The end: the data set the file gives, and the curves hold it.
+    const Datensatz& d = f->datensatz();
+    ASSERT_EQ(d.Datensaetze, 300);
+    Datensatz gelesen;
+    ASSERT_EQ(umdLesen(f->TempPfad(), gelesen, UmdOptionen {}).ergebnis, UmdLesen::Ergebnis::Gelesen);
+    ASSERT_EQ(gelesen.Datensaetze, 300);
+    EXPECT_EQ(std::memcmp(d.Zeit.data(), gelesen.Zeit.data(), 300 * sizeof(double)), 0);
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(std::memcmp(d.Werte[k].data(), gelesen.Werte[k].data(), 300 * sizeof(double)), 0) << k;
+        EXPECT_EQ(d.datenKanaele[k].Format, gelesen.datenKanaele[k].Format) << k;
+        EXPECT_EQ(d.Werte[k][299], muster(299, int(k)));
+    }
+    EXPECT_EQ(d.Stoppzeit, gelesen.Stoppzeit);
+    EXPECT_TRUE(f->ungespeichert());
+    for (int s = 0; s < 4; ++s) {
+        const auto& k = *chart->plot().gruppe(1).kurven[std::size_t(s)];
+        ASSERT_EQ(k.size(), 300u);
+        EXPECT_EQ(k.x()[299], d.Zeit[299]);
+    }
+}
+
 TEST_F(AufnahmeTest, SlowRecordingEndsInTheTableRecordByRecord)
 {
     starten();
