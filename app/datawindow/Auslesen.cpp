@@ -103,7 +103,9 @@ void frm_TAVRO::aufnahmeBlockUebernehmen()
         tavrochart::Diagram::zeitenAnhaengen(*aufnahmeZeiten_, daten_.Zeit.data(), n);
         tabelle_->setDatensatz(&daten_);
         tabelle_->TabelleAufbauen();
-        anzahlWert_->setText(QString::number(daten_.Datensaetze));
+        // Like a log: the newest records in view until the user scrolls away.
+        tabelle_->folgen(true);
+        tabelle_->zeigeAb(daten_.Datensaetze);
         if (mdi_.aktivesKind() == this)
             mdi_.toolbarKnopf(3)->setEnabled(true);
     } else {
@@ -111,8 +113,8 @@ void frm_TAVRO::aufnahmeBlockUebernehmen()
         aufnahmeAnhaengen(daten_, aufnahmePuffer_.data(), n, 4);
         tavrochart::Diagram::zeitenAnhaengen(*aufnahmeZeiten_, daten_.Zeit.data() + alt, n);
         tabelle_->datensaetzeHinzu();
-        anzahlWert_->setText(QString::number(daten_.Datensaetze));
     }
+    kopfwerteZeigen(daten_.Zeit[std::size_t(daten_.Datensaetze - 1)]);
     DiagrammeAnhaengen();
 }
 

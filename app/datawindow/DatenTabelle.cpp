@@ -54,6 +54,9 @@ DatenTabelle::DatenTabelle(QWidget* eltern) : QWidget(eltern)
     connect(balken_, &QScrollBar::valueChanged, this, [this](int wert) {
         if (balkenSetzen_)
             return;
+        // Moved to the last record: the table follows new records again;
+        // moved away: it stays where it was put.
+        folgen_ = wert >= balken_->maximum();
         bereich_.balken().wert = wert;
         if (balken_->isSliderDown()) {
             bereich_.Scroll();
@@ -133,6 +136,7 @@ int32_t DatenTabelle::obersterIndex()
 
 void DatenTabelle::TabelleAufbauen()
 {
+    folgen_ = false;
     if (!daten_ || (daten_->Datensaetze == 0 && daten_->DatenKanalzahl() == 0)) {
         tabelle_->hide();
         balken_->hide();
@@ -261,6 +265,18 @@ void DatenTabelle::TabelleAnpassen(int32_t gemerkterThumb)
 {
     if (!daten_ || !gebaut_)
         return;
+    // A new size or new records do not end following the newest.
+    const bool folgen = folgen_;
+    struct Zurueck {
+        DatenTabelle* t;
+        bool folgen;
+        ~Zurueck()
+        {
+            t->folgen_ = folgen;
+            if (folgen)
+                t->zeigeAb(t->daten_->Datensaetze);
+        }
+    } zurueck {this, folgen};
     // The page step is the number of data rows shown after the change (the
     // grid still has its old row count here).
     const int R = rechnerischeZeilen();
@@ -280,10 +296,11 @@ void DatenTabelle::datensaetzeHinzu()
         TabelleAufbauen();
         return;
     }
-    const bool amEnde = balken_->value() >= balken_->maximum();
+    // Record numbers with more digits widen their column.
+    const int breite = QFontMetrics(tabelle_->font()).horizontalAdvance(QString::number(daten_->Datensaetze)) + 12;
+    if (breite > tabelle_->columnWidth(0))
+        tabelle_->setColumnWidth(0, breite);
     TabelleAnpassen(balken_->value());
-    if (amEnde)
-        zeigeAb(daten_->Datensaetze);
 }
 
 void DatenTabelle::resizeEvent(QResizeEvent*)

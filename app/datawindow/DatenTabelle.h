@@ -35,6 +35,10 @@ public:
     // More records came (a running recording): the range grows and the rows
     // shown stay; a table that showed the last record shows the newest.
     void datensaetzeHinzu();
+    // Shows the newest records as they come (a log view) until the user
+    // scrolls away from the last one.
+    void folgen(bool ja) { folgen_ = ja; }
+    bool folgt() const { return folgen_; }
     // Copies the selected records; returns false when a copy runs already.
     bool kopieren();
 
@@ -90,6 +94,7 @@ private:
     bool auswahlSetzen_ = false;
     bool balkenSetzen_ = false;
     bool gebaut_ = false;
+    bool folgen_ = false;
 };
 
 } // namespace ardanis

@@ -396,8 +396,9 @@ void frm_TAVRO::menuesAnlegen()
     });
 
     QMenu* diagramm = menu("mnu_Diagramm");
+    // Also while a recording runs: its records are shown as they come.
     eintrag(diagramm, "mnu_DNeuesDiagramm", [] {
-        if (!AusleseLaeuft && anbindungen().datenquellenDialog)
+        if (anbindungen().datenquellenDialog)
             anbindungen().datenquellenDialog(true);
     });
 
@@ -622,13 +623,18 @@ void frm_TAVRO::aufnahmeFeldSetzen(int32_t n, double erster, double letzter)
     aufnahmeLabels_[2]->setText(datumZeitText(letzter, l));
 }
 
-void frm_TAVRO::datenZeigen()
+void frm_TAVRO::kopfwerteZeigen(double letzter)
 {
     const QLocale l = QLocale::system();
     anzahlWert_->setText(QString::number(daten_.Datensaetze));
     const auto zeit = [&](double t) { return datumText(t, l) + QStringLiteral(", ") + zeitText(t, l); };
     ersterWert_->setText(zeit(daten_.pDaten_SZ_Startzeit));
-    letzterWert_->setText(zeit(daten_.Stoppzeit));
+    letzterWert_->setText(zeit(letzter));
+}
+
+void frm_TAVRO::datenZeigen()
+{
+    kopfwerteZeigen(daten_.Stoppzeit);
     aufnahmeFeldZeigen();
     kommentar_->show();
     {

@@ -203,6 +203,8 @@ private:
     // set, the table and the diagrams.
     void aufnahmeBlockUebernehmen();
     void DiagrammeAnhaengen();
+    // Count, first and last time above the table.
+    void kopfwerteZeigen(double letzter);
     // What the window shows of a data set it now holds (read or recorded).
     void datensatzZeigen(int32_t ungueltigeZeiten, const QString& quelle);
     void vorlageAendernGeklickt();

@@ -106,10 +106,8 @@ void frm_Diagramm::menuesAnlegen()
     });
 
     QMenu* diagramm = menu("mnu_Diagramm");
-    eintrag(diagramm, "mnu_DNeuesDiagramm", [this, frei] {
-        if (frei())
-            datenquellen(true);
-    });
+    // Also while a recording runs: its records are shown as they come.
+    eintrag(diagramm, "mnu_DNeuesDiagramm", [this] { datenquellen(true); });
     eintrag(diagramm, "mnu_DUmbenennen", [this] { chart_->Rename(); });
     diagramm->addSeparator();
     eintrag(diagramm, "mnu_DCursor", [this] { chart_->ToggleCursor(); })->setCheckable(true);
@@ -124,10 +122,7 @@ void frm_Diagramm::menuesAnlegen()
     eintrag(diagramm, "mnu_DZoomAll", [this] { chart_->ZoomAll(); });
     eintrag(diagramm, "mnu_DZoomZurueck", [this] { chart_->ZoomZurueck(); });
     diagramm->addSeparator();
-    eintrag(diagramm, "mnu_DKurveHinzu", [this, frei] {
-        if (frei())
-            datenquellen(false);
-    });
+    eintrag(diagramm, "mnu_DKurveHinzu", [this] { datenquellen(false); });
     eintrag(diagramm, "mnu_DKurveLoeschen", [this] {
         QPointer<frm_Diagramm> selbst(this);
         chart_->Delete();
@@ -286,8 +281,6 @@ void frm_Diagramm::bildSpeichern()
 
 void frm_Diagramm::datenquellen(bool neu)
 {
-    if (AusleseLaeuft)
-        return;
     frm_DiagrammOeffnen::zeigen(mdi_, neu, neu ? int16_t(0) : slot_, true);
 }
 

@@ -67,8 +67,7 @@ frm_DiagrammOeffnen::frm_DiagrammOeffnen(MDI& mdi, bool neu, int16_t index, QWid
 
 void frm_DiagrammOeffnen::zeigen(MDI& mdi, bool neu, int16_t index, bool modal)
 {
-    if (AusleseLaeuft)
-        return;
+    // Also while a recording runs: its window is a source once records came.
     if (modal) {
         frm_DiagrammOeffnen dlg(mdi, neu, index, &mdi);
         prompts().dialog(dlg);

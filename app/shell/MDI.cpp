@@ -689,8 +689,9 @@ void MDI::toolbarKlick(const QString& name)
         if (anbindungen().aufnahmeDialog)
             anbindungen().aufnahmeDialog();
     } else if (name == QStringLiteral("diagram")) {
-        // From the toolbar without blocking the other windows.
-        if (!AusleseLaeuft && anbindungen().datenquellenDialog)
+        // From the toolbar without blocking the other windows; also while a
+        // recording runs (its records are shown as they come).
+        if (anbindungen().datenquellenDialog)
             anbindungen().datenquellenDialog(false);
     } else if (name == QStringLiteral("interface")) {
         schnittstelle();
