@@ -552,8 +552,12 @@ bool Diagram::SeriesAppend(int16_t formart, int16_t modul, int16_t index, const 
             setIsBatched(false);
         }
     }
-    if (getroffen)
+    // The view follows the newest records unless the user zoomed in (a
+    // fixed period always shows the newest); Zoom All follows again.
+    if (getroffen && (fixedPeriod_ || level_ == 0))
         ansichtNachfuehren();
+    else if (getroffen)
+        update();
     return getroffen;
 }
 

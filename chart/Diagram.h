@@ -134,8 +134,9 @@ public:
     // that grows, see plot::ZeitReihe::wachsend), Y its value table. Curves of
     // channel QuellIndex that follow X already get only the values they lack,
     // at a cost that follows their number; any other curve of the channel is
-    // made anew over X. The view follows as after SeriesUpdate. True when a
-    // curve of the channel is in this chart.
+    // made anew over X. The view follows the newest records as after
+    // SeriesUpdate, unless the user zoomed in (Zoom All follows again). True
+    // when a curve of the channel is in this chart.
     bool SeriesAppend(int16_t QuellFormart, int16_t QuellModul, int16_t QuellIndex, const plot::Zeiten& X,
                       std::span<const std::span<const double>> Y);
     // The time stamps of a running source: made empty, growing at their end.

@@ -112,6 +112,19 @@ TEST_F(ChartTest, ARunningSourceGrowsIntoTheChartOfItsWholeData)
     }
     // Appended in place, not made anew.
     EXPECT_EQ(d->plot().gruppe(1).kurven[1].get(), erste);
+    // Zoomed in, the view stays where the user put it; Zoom All follows again.
+    {
+        double t0 = alles.x[100], t1 = alles.x[2000];
+        d->ZoomExplizit(0, t0, t1, -60, 60);
+        ASSERT_GT(d->CurrentZoomLevel(), 0);
+        const double ende = d->AnsichtTmax().value();
+        const std::vector<std::span<const double>> gleich {alles.y, y2, y3};
+        ASSERT_TRUE(d->SeriesAppend(0, 1, 1, x, gleich));
+        EXPECT_EQ(d->AnsichtTmax().value(), ende);
+        d->ZoomAll();
+        ASSERT_TRUE(d->SeriesAppend(0, 1, 1, x, gleich));
+        EXPECT_DOUBLE_EQ(d->AnsichtTmax().value(), alles.x.back());
+    }
     // A channel this chart does not show, or a table too short, is nothing.
     const std::vector<std::span<const double>> kurz {std::span(alles.y).first(5)};
     EXPECT_FALSE(d->SeriesAppend(0, 1, 1, x, kurz));
