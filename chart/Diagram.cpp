@@ -506,25 +506,34 @@ bool Diagram::SeriesUpdate(int16_t formart, int16_t modul, int16_t index, int32_
         || Y[std::size_t(index - 1)].size() < std::size_t(n))
         return false;
     const auto werte = Y[std::size_t(index - 1)];
-    bool getroffen = false;
     plot::Zeiten zeiten;
+    const bool getroffen = kurvenDerQuelle(formart, modul, index, [&](std::shared_ptr<plot::Kurve>& k) {
+        if (!zeiten)
+            zeiten = plot::zeitenAus(std::vector<double>(X.begin(), X.begin() + n));
+        setIsBatched(true);
+        k = std::make_shared<plot::Kurve>(zeiten, werte.data(), std::size_t(n), nullptr, lochAb(formart));
+        setIsBatched(false);
+    });
+    if (getroffen)
+        ansichtNachfuehren();
+    return false;
+}
+
+bool Diagram::kurvenDerQuelle(int16_t formart, int16_t modul, int16_t kanal,
+                              const std::function<void(std::shared_ptr<plot::Kurve>&)>& tun)
+{
+    bool getroffen = false;
     for (int g = 1; g <= 2; ++g) {
         auto& gruppe = plot_.gruppe(g);
         for (std::size_t s = 0; s < gruppe.kurven.size(); ++s) {
             const CurveRecord& r = kurven_[gi(g)][s];
-            if (r.QuellModul != modul || r.QuellKanal != index || r.QuellFormart != formart)
+            if (r.QuellModul != modul || r.QuellKanal != kanal || r.QuellFormart != formart)
                 continue;
-            if (!zeiten)
-                zeiten = plot::zeitenAus(std::vector<double>(X.begin(), X.begin() + n));
-            setIsBatched(true);
-            gruppe.kurven[s] = std::make_shared<plot::Kurve>(zeiten, werte.data(), std::size_t(n), nullptr, lochAb(formart));
-            setIsBatched(false);
             getroffen = true;
+            tun(gruppe.kurven[s]);
         }
     }
-    if (getroffen)
-        ansichtNachfuehren();
-    return false;
+    return getroffen;
 }
 
 bool Diagram::SeriesAppend(int16_t formart, int16_t modul, int16_t index, const plot::Zeiten& X,
@@ -534,24 +543,15 @@ bool Diagram::SeriesAppend(int16_t formart, int16_t modul, int16_t index, const 
         return false;
     const auto werte = Y[std::size_t(index - 1)];
     const std::size_t n = X->size();
-    bool getroffen = false;
-    for (int g = 1; g <= 2; ++g) {
-        auto& gruppe = plot_.gruppe(g);
-        for (std::size_t s = 0; s < gruppe.kurven.size(); ++s) {
-            const CurveRecord& r = kurven_[gi(g)][s];
-            if (r.QuellModul != modul || r.QuellKanal != index || r.QuellFormart != formart)
-                continue;
-            getroffen = true;
-            plot::Kurve& k = *gruppe.kurven[s];
-            if (k.zeiten() == X && k.size() <= n) {
-                k.anhaengen(werte.data() + k.size(), n - k.size(), lochAb(formart));
-                continue;
-            }
-            setIsBatched(true);
-            gruppe.kurven[s] = std::make_shared<plot::Kurve>(X, werte.data(), n, nullptr, lochAb(formart));
-            setIsBatched(false);
+    const bool getroffen = kurvenDerQuelle(formart, modul, index, [&](std::shared_ptr<plot::Kurve>& k) {
+        if (k->zeiten() == X && k->size() <= n) {
+            k->anhaengen(werte.data() + k->size(), n - k->size(), lochAb(formart));
+            return;
         }
-    }
+        setIsBatched(true);
+        k = std::make_shared<plot::Kurve>(X, werte.data(), n, nullptr, lochAb(formart));
+        setIsBatched(false);
+    });
     // The view follows the newest records unless the user zoomed in (a
     // fixed period always shows the newest); Zoom All follows again.
     if (getroffen && (fixedPeriod_ || level_ == 0))

@@ -249,6 +249,10 @@ private:
     std::array<QString, 2> axisUnit_;
     ZoomStack stack_;
     void ansichtNachfuehren();
+    // Calls `tun` for each curve of channel `kanal` of a source; true when
+    // there was one.
+    bool kurvenDerQuelle(int16_t formart, int16_t modul, int16_t kanal,
+                         const std::function<void(std::shared_ptr<plot::Kurve>&)>& tun);
     int16_t level_ = 0;
     std::array<double, 2> randUnten_ {1, 1};
     std::array<double, 2> randOben_ {1, 1};

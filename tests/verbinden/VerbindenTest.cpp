@@ -452,6 +452,17 @@ protected:
         o.testmuster = true;
         ASSERT_TRUE(sim.starten(o));
     }
+    // Diagram 1 of every channel of the window, through the source dialog.
+    tavrochart::Diagram* diagrammAllerKanaele()
+    {
+        prompts.beiDialog("frm_DiagrammOeffnen", [](QDialog& dlg) {
+            dlg.findChild<QPushButton*>("btn_Ok")->click();
+            return dlg.result();
+        });
+        f->aktion("mnu_DNeuesDiagramm")->trigger();
+        auto& t = mdi->tabellen();
+        return t.diagrammSlotBelegt(1) ? t.DiagrammFenster[1]->Diagram1() : nullptr;
+    }
     frm_TAVRO* f = nullptr;
 };
 
@@ -460,14 +471,8 @@ TEST_F(AufnahmeTest, TheTableAndADiagramGrowWhileARecordingRuns)
     starten(false);
     EXPECT_EQ(aufnahmeStarten(f, 10, 0, 1 << 4, 1), WAHR);
     ASSERT_GT(f->datensatz().Datensaetze, 0);
-    prompts.beiDialog("frm_DiagrammOeffnen", [](QDialog& dlg) {
-        dlg.findChild<QPushButton*>("btn_Ok")->click();
-        return dlg.result();
-    });
-    f->aktion("mnu_DNeuesDiagramm")->trigger();
-    auto& t = mdi->tabellen();
-    ASSERT_TRUE(t.diagrammSlotBelegt(1));
-    tavrochart::Diagram* chart = t.DiagrammFenster[1]->Diagram1();
+    tavrochart::Diagram* chart = diagrammAllerKanaele();
+    ASSERT_NE(chart, nullptr);
     ASSERT_EQ(chart->NumSeries(1).value(), 4);
 
     // While the next recording runs: the data set, the table's range and
@@ -1177,14 +1182,8 @@ TEST_F(AufnahmeTest, ADiagramOfARecordingIsRefreshedByTheNextReadout)
     starten();
     EXPECT_EQ(aufnahmeStarten(f, 100, 0, 1 << 4, 1), WAHR);
     ASSERT_EQ(f->datensatz().Datensaetze, 10);
-    prompts.beiDialog("frm_DiagrammOeffnen", [](QDialog& dlg) {
-        dlg.findChild<QPushButton*>("btn_Ok")->click();
-        return dlg.result();
-    });
-    f->aktion("mnu_DNeuesDiagramm")->trigger();
-    auto& t = mdi->tabellen();
-    ASSERT_TRUE(t.diagrammSlotBelegt(1));
-    tavrochart::Diagram* chart = t.DiagrammFenster[1]->Diagram1();
+    tavrochart::Diagram* chart = diagrammAllerKanaele();
+    ASSERT_NE(chart, nullptr);
     ASSERT_EQ(chart->NumSeries(1).value(), 4);
     EXPECT_EQ(chart->plot().gruppe(1).kurven[0]->size(), 10u);
     EXPECT_EQ(chart->plot().gruppe(1).kurven[2]->y()[5], muster(5, 2));
