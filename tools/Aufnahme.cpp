@@ -393,9 +393,9 @@ int recordBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
     if (verloren) {
         QString zuletzt = QStringLiteral("-");
         if (empfangen > 0 && r.stand.startzeitDa)
-            zuletzt = isoZeit(r.stand.startzeit + double(empfangen - 1) * genommen.zyklusMs / 86400000.0);
+            zuletzt = isoZeit(zyklischerZeitstempel(r.stand.startzeit, genommen.zyklusMs, 3, empfangen - 1));
         sagen(LadeText(r.ende == Ende::KeinStart ? 870 : 871) + QStringLiteral(" \u2013 ") + LadeText(891).arg(empfangen).arg(zuletzt));
-    } else if (r.ende == Ende::KeinStart || r.ende == Ende::KeineDaten || r.ende == Ende::StilleNachStopp) {
+    } else if (ohneFrist) {
         sagen(LadeText(r.ende == Ende::KeinStart ? 870 : 871));
     }
     if (r.maximum)
@@ -432,8 +432,7 @@ int recordBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
     // Ended as set up: by the adapter's stop condition, or by hand (a signal)
     // when the recording had none.
     const bool vonHand = genommen.stoppBedingung == 0;
-    const bool fruehEnde = verloren || r.ende == Ende::DatentraegerVoll || ohneFrist || (gesehen > 0 && !vonHand)
-                        || r.ende == Ende::KeineStartzeit;
+    const bool fruehEnde = ohneFrist || r.ende == Ende::DatentraegerVoll || r.ende == Ende::KeineStartzeit || (gesehen > 0 && !vonHand);
     if (gesehen > 0 && !vonHand)
         sagen(LadeText(977));
     if (json) {

@@ -88,7 +88,8 @@ void frm_TAVRO::aufnahmeBlockUebernehmen()
     const std::size_t n = aufnahmePuffer_.size() / 4;
     if (n == 0)
         return;
-    if (!aufnahmeSichtbar_) {
+    const bool erste = !aufnahmeSichtbar_;
+    if (erste) {
         // The first records: the recording's data set takes the place of
         // what the window showed.
         aufnahmeKopf_.pDaten_SZ_Startzeit = empfaenger_->stand().startzeit;
@@ -99,8 +100,11 @@ void frm_TAVRO::aufnahmeBlockUebernehmen()
         aufnahmeZeiten_ = tavrochart::Diagram::wachsendeZeiten();
         diagrammZeiten_.reset();
         aufnahmeSichtbar_ = true;
-        aufnahmeAnhaengen(daten_, aufnahmePuffer_.data(), n, 4);
-        tavrochart::Diagram::zeitenAnhaengen(*aufnahmeZeiten_, daten_.Zeit.data(), n);
+    }
+    const std::size_t alt = std::size_t(daten_.Datensaetze);
+    aufnahmeAnhaengen(daten_, aufnahmePuffer_.data(), n, 4);
+    tavrochart::Diagram::zeitenAnhaengen(*aufnahmeZeiten_, daten_.Zeit.data() + alt, n);
+    if (erste) {
         tabelle_->setDatensatz(&daten_);
         tabelle_->TabelleAufbauen();
         // Like a log: the newest records in view until the user scrolls away.
@@ -109,9 +113,6 @@ void frm_TAVRO::aufnahmeBlockUebernehmen()
         if (mdi_.aktivesKind() == this)
             mdi_.toolbarKnopf(3)->setEnabled(true);
     } else {
-        const std::size_t alt = std::size_t(daten_.Datensaetze);
-        aufnahmeAnhaengen(daten_, aufnahmePuffer_.data(), n, 4);
-        tavrochart::Diagram::zeitenAnhaengen(*aufnahmeZeiten_, daten_.Zeit.data() + alt, n);
         tabelle_->datensaetzeHinzu();
     }
     kopfwerteZeigen(daten_.Zeit[std::size_t(daten_.Datensaetze - 1)]);
@@ -264,7 +265,7 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
         // When the line went: the adapter's time of the last record it sent.
         QString zuletzt = QStringLiteral("-");
         if (empfangen > 0 && zustand_.pDaten_SZ_Startzeit > 0) {
-            const double t = zustand_.pDaten_SZ_Startzeit + double(empfangen - 1) * zustand_.pDaten_Zykluszeit / 86400000.0;
+            const double t = zyklischerZeitstempel(zustand_.pDaten_SZ_Startzeit, zustand_.pDaten_Zykluszeit, 3, empfangen - 1);
             zuletzt = datumZeitText(t, QLocale());
         }
         sagen(LadeText(erste) + QStringLiteral("\n\n") + LadeText(891).arg(empfangen).arg(zuletzt), Symbol::Warnung);

@@ -1,5 +1,6 @@
 #include "AufnahmeEmpfaenger.h"
 
+#include "AufnahmeStart.h"
 #include "Datum.h"
 #include "LaufzeitFehler.h"
 #include "LinkFormat.h"
@@ -26,14 +27,6 @@ constexpr std::size_t kSatzBytes = 4 * sizeof(double);
 double jetztDatum()
 {
     return datumAusDateTime(QDateTime::currentDateTime());
-}
-
-// The error number of a failed write or sync: a full disk or quota is said
-// as such.
-int fehlerVon(int systemFehler)
-{
-    const bool voll = systemFehler == ENOSPC || systemFehler == EFBIG || systemFehler == EDQUOT;
-    return voll ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
 }
 
 } // namespace
@@ -132,18 +125,9 @@ bool AufnahmeEmpfaenger::stoppBearbeiten()
 
 bool AufnahmeEmpfaenger::schreiben(const void* daten, std::size_t n, long long offset)
 {
-    const auto* p = static_cast<const char*>(daten);
-    while (n > 0) {
-        const ssize_t w = ::pwrite(a_.datei, p, n, offset);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            e_.fehlerNummer = fehlerVon(w < 0 ? errno : ENOSPC);
-            return false;
-        }
-        p += w;
-        n -= std::size_t(w);
-        offset += w;
+    if (const int f = aufnahmeSchreiben(a_.datei, daten, n, offset); f != 0) {
+        e_.fehlerNummer = f;
+        return false;
     }
     return true;
 }
@@ -171,7 +155,7 @@ bool AufnahmeEmpfaenger::anzahlEintragen(int32_t anzahl)
     // the header counts no record the disk does not hold, and a reader takes
     // whole records beyond the count as an interrupted recording.
     if (::fdatasync(a_.datei) != 0 && errno != EINVAL && errno != EROFS) {
-        e_.fehlerNummer = fehlerVon(errno);
+        e_.fehlerNummer = aufnahmeFehlerVon(errno);
         return false;
     }
     if (!schreiben(&anzahl, sizeof anzahl, kOffsetDatensaetze))

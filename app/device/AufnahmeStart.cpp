@@ -88,25 +88,37 @@ Aufnahmedatei aufnahmedateiAnlegen(const QString& vorlage, const Datensatz& kopf
     // the owner file first: from its first byte on the file belongs to this
     // process, and after a crash to the recovery.
     d.fd = ::open(QFile::encodeName(d.pfad).constData(), O_RDWR | O_CLOEXEC);
-    bool ok = d.fd >= 0 && aufnahmeBelegen(d.fd, d.pfad);
-    qsizetype geschrieben = 0;
-    while (ok && geschrieben < k.size()) {
-        const ssize_t r = ::pwrite(d.fd, k.constData() + geschrieben, std::size_t(k.size() - geschrieben), geschrieben);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0) {
-            d.fehlerNummer = (r < 0 && (errno == ENOSPC || errno == EDQUOT)) ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
-            ok = false;
-            break;
-        }
-        geschrieben += r;
-    }
-    if (!ok) {
-        if (d.fehlerNummer == 0)
-            d.fehlerNummer = fehler::PfadZugriffsFehler;
+    if (d.fd < 0 || !aufnahmeBelegen(d.fd, d.pfad))
+        d.fehlerNummer = fehler::PfadZugriffsFehler;
+    else
+        d.fehlerNummer = aufnahmeSchreiben(d.fd, k.constData(), std::size_t(k.size()), 0);
+    if (d.fehlerNummer != 0)
         aufnahmedateiSchliessen(d, true);
-    }
     return d;
+}
+
+int aufnahmeFehlerVon(int systemFehler)
+{
+    const bool voll = systemFehler == ENOSPC || systemFehler == EFBIG || systemFehler == EDQUOT;
+    return voll ? fehler::DatentraegerVoll : fehler::PfadZugriffsFehler;
+}
+
+int aufnahmeSchreiben(int fd, const void* daten, std::size_t n, long long offset)
+{
+    const auto* p = static_cast<const char*>(daten);
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd, p, n, offset);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            // Nothing written without an error: the file took no more.
+            return aufnahmeFehlerVon(w < 0 ? errno : ENOSPC);
+        }
+        p += w;
+        n -= std::size_t(w);
+        offset += w;
+    }
+    return 0;
 }
 
 void aufnahmedateiSchliessen(Aufnahmedatei& d, bool entfernen)

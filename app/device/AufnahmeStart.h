@@ -69,6 +69,12 @@ struct Aufnahmedatei {
     bool ok() const { return fd >= 0; }
 };
 Aufnahmedatei aufnahmedateiAnlegen(const QString& vorlage, const Datensatz& kopf, const UmdOptionen& o);
+// The run-time error number of a failed write or sync of the recording's
+// file: a full disk or a file size limit 61, anything else 75.
+int aufnahmeFehlerVon(int systemFehler);
+// Writes n bytes at `offset` of the recording's file, on after short writes;
+// 0 or the run-time error number.
+int aufnahmeSchreiben(int fd, const void* daten, std::size_t n, long long offset);
 // Closes the file; removes it and its owner file when `entfernen`.
 void aufnahmedateiSchliessen(Aufnahmedatei& d, bool entfernen);
 
