@@ -6,6 +6,8 @@
 // during the data phase against the same loop idle, the CPU of the window
 // thread and of the reception thread, the memory at the end, and the time
 // the chart takes to append 1000 records to curves of 1 M and 10 M points.
+// The memory is set against the same program that opens the recording's
+// file when it is finished, with the same windows (a second process).
 //
 // Usage: bench_live [--minutes M] (default 10). The last line of the output
 // holds the figures for comparing runs:
@@ -25,6 +27,7 @@
 #include "frm_TAVRO.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMdiSubWindow>
@@ -112,6 +115,45 @@ double anhaengenUs(std::size_t n)
     return double(uhr.nsecsElapsed()) / 1000.0 / double(bloecke);
 }
 
+// Resident memory after the event loop ran for a while (paints, timers).
+long rssNachRuhe()
+{
+    QEventLoop schleife;
+    QTimer::singleShot(2000, &schleife, &QEventLoop::quit);
+    schleife.exec();
+    return rssKb();
+}
+
+// A diagram window of all four channels of data window `f`, as big as the
+// one watched during the recording.
+void diagrammOeffnen(MDI& mdi, frm_TAVRO& f)
+{
+    const int16_t d = mdi.NeuesDiagrammFenster(QStringLiteral("live"));
+    for (int16_t k = 1; k <= 4; ++k)
+        f.ZeigeDiagramm(d, k);
+    if (QMdiSubWindow* w = mdi.tabellen().DiagrammFenster[std::size_t(d)]->unterfenster())
+        w->resize(1200, 700);
+}
+
+// The second process: opens a finished file the user's way, with its table
+// and a diagram of all channels, and prints its resident memory.
+int fertigMessen(MDI& mdi, const QString& pfad)
+{
+    mdi.starten();
+    anbindungen().dateiOeffnen(pfad);
+    frm_TAVRO* f = nullptr;
+    for (auto* fenster : mdi.tabellen().DatenFenster)
+        if (auto* t = dynamic_cast<frm_TAVRO*>(fenster))
+            f = t;
+    if (!f || f->datensatz().Datensaetze <= 0)
+        return 1;
+    f->unterfenster()->showMaximized();
+    f->seiten()->setCurrentIndex(1);
+    diagrammOeffnen(mdi, *f);
+    std::printf("rss_kb %ld\n", rssNachRuhe());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,6 +176,9 @@ int main(int argc, char** argv)
     diagrammAnbinden();
     MDI mdi;
     mdi.resize(1600, 1000);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--finished") == 0)
+            return fertigMessen(mdi, QString::fromLocal8Bit(argv[i + 1]));
     mdi.starten();
     TempDateiPfad = ordner.filePath("aufnahme.tmp");
 
@@ -179,11 +224,7 @@ int main(int argc, char** argv)
     QObject::connect(&oeffnen, &QTimer::timeout, [&] {
         if (diagramm || f->datensatz().Datensaetze <= 0)
             return;
-        const int16_t d = mdi.NeuesDiagrammFenster(QStringLiteral("live"));
-        for (int16_t k = 1; k <= 4; ++k)
-            f->ZeigeDiagramm(d, k);
-        if (QMdiSubWindow* w = mdi.tabellen().DiagrammFenster[std::size_t(d)]->unterfenster())
-            w->resize(1200, 700);
+        diagrammOeffnen(mdi, *f);
         diagramm = true;
         letzte = uhr.elapsed();
     });
@@ -209,13 +250,26 @@ int main(int argc, char** argv)
     const long gesendet = s.gesendeteDatensaetze();
     const long empfangen = f->datensatz().Datensaetze;
     const double datenMb = double(f->datensatz().arrayBytes()) / 1048576.0;
-    const double rssMb = double(rssKb()) / 1024.0;
     std::printf("cycle=%d ms  %d min  records sent=%ld received=%ld  wall=%.1f s\n", zyklus, minuten, gesendet, empfangen, wand);
-    std::printf("memory at the end: rss %.1f MB, data set %.1f MB\n", rssMb, datenMb);
     std::fflush(stdout);
-    mdi.tabellen().DatenFensterStatus[std::size_t(slot)].Ungespeichert = FALSCH;
     KNCloseCom();
     s.beenden();
+    const double rssMb = double(rssNachRuhe()) / 1024.0;
+    // The same data finished: saved, then opened by a fresh process.
+    const QString fertig = ordner.filePath(QStringLiteral("fertig.umd"));
+    double fertigMb = 0;
+    if (f->DateiSpeichern(fertig) == 0) {
+        QProcess p;
+        p.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--finished"), fertig});
+        p.waitForFinished(-1);
+        const QByteArray aus = p.readAllStandardOutput();
+        if (const qsizetype i = aus.indexOf("rss_kb "); i >= 0)
+            fertigMb = aus.mid(i + 7).trimmed().toDouble() / 1024.0;
+    }
+    std::printf("memory at the end: rss %.1f MB (data set %.1f MB); the same file opened finished: rss %.1f MB; ratio %.2f\n",
+                rssMb, datenMb, fertigMb, fertigMb > 0 ? rssMb / fertigMb : 0.0);
+    std::fflush(stdout);
+    mdi.tabellen().DatenFensterStatus[std::size_t(slot)].Ungespeichert = FALSCH;
 
     const double us1 = anhaengenUs(1000000);
     const double us10 = anhaengenUs(10000000);

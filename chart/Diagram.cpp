@@ -10,8 +10,10 @@
 #include "frm_DiagrammLoeschen.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolBar>
@@ -116,6 +118,7 @@ void Diagram::startup()
         gemerkt_ = w.gemerkt;
         tRangeUnit_ = int16_t(w.T_Range_Unit);
         tRangeCount_ = int16_t(std::clamp(w.T_Range_Count, -32768, 32767));
+        folgeMinutenSetzen(w.Follow_Minutes);
         knopf(QStringLiteral("Cursor"))->setChecked(cursorOn_);
         knopf(QStringLiteral("Legend"))->setChecked(plot_.legendeSichtbar);
         knopf(QStringLiteral("Symbols"))->setChecked(symbolsOn_);
@@ -175,6 +178,7 @@ void Diagram::einstellungenSpeichern()
     w.gemerkt = gemerkt_;
     w.T_Range_Unit = tRangeUnit_;
     w.T_Range_Count = tRangeCount_;
+    w.Follow_Minutes = folgeMinuten_;
     SaveChartSettings(w);
 }
 
@@ -366,10 +370,15 @@ void Diagram::SetLanguage(int16_t lan)
     const std::pair<const char*, int> tips[] = {{"Settings", 1}, {"ZoomAll", 2}, {"ZoomY1", 3}, {"ZoomY2", 4},
                                                 {"ZoomBack", 5}, {"Name", 6}, {"Cursor", 7}, {"Legend", 8},
                                                 {"Symbols", 9}, {"Add", 10}, {"Remove", 11}, {"LabelAdd", 15},
-                                                {"LabelRemove", 16}};
+                                                {"LabelRemove", 16}, {"Follow", 17}};
     for (const auto& [key, n] : tips)
         if (QAction* a = knopf(QLatin1String(key)))
             a->setToolTip(Text(n));
+    if (QAction* a = knopf(QStringLiteral("Follow")); a && a->menu())
+        for (QAction* m : a->menu()->actions()) {
+            const int minuten = m->data().toInt();
+            m->setText(minuten == 0 ? Text(18) : Text(19).arg(minuten));
+        }
     const int panelTexte[] = {100, 102, 101, 103, 104};
     for (std::size_t i = 0; i < panels_.size(); ++i)
         panels_[i]->setToolTip(Text(panelTexte[i]));
@@ -486,6 +495,7 @@ bool Diagram::kurveHinzufuegen(const QString& caption, int16_t formart, int16_t 
     SetTimeLabels();
     legendenTexte();
     plotRectNeu();
+    folgenKnopfAktualisieren();
     QApplication::restoreOverrideCursor();
     setIsBatched(batch);
     return true;
@@ -514,8 +524,10 @@ bool Diagram::SeriesUpdate(int16_t formart, int16_t modul, int16_t index, int32_
         k = std::make_shared<plot::Kurve>(zeiten, werte.data(), std::size_t(n), nullptr, lochAb(formart));
         setIsBatched(false);
     });
-    if (getroffen)
+    if (getroffen) {
+        folgenKnopfAktualisieren();
         ansichtNachfuehren();
+    }
     return false;
 }
 
@@ -552,13 +564,72 @@ bool Diagram::SeriesAppend(int16_t formart, int16_t modul, int16_t index, const 
         k = std::make_shared<plot::Kurve>(X, werte.data(), n, nullptr, lochAb(formart));
         setIsBatched(false);
     });
-    // The view follows the newest records unless the user zoomed in (a
-    // fixed period always shows the newest); Zoom All follows again.
-    if (getroffen && (fixedPeriod_ || level_ == 0))
-        ansichtNachfuehren();
-    else if (getroffen)
-        update();
+    if (getroffen) {
+        folgenKnopfAktualisieren();
+        if (folgt_)
+            laufendNachfuehren();
+        else
+            update();
+    }
     return getroffen;
+}
+
+void Diagram::laufendNachfuehren()
+{
+    // Level 0 holds all the data, so that the scroll bars and Zoom Back
+    // reach back over the whole source; the last minutes are one level above.
+    ZoomAll();
+    if (folgeMinuten_ <= 0)
+        return;
+    const auto [t0, t1] = plot_.datenX();
+    const double von = t1 - folgeMinuten_ / 1440.0;
+    if (!(von > t0))
+        return;
+    stack_.T[0][1] = von;
+    stack_.T[1][1] = t1;
+    for (int g = 1; g <= 2; ++g) {
+        auto& w = stack_.wert(g);
+        w[0][1] = w[0][0];
+        w[1][1] = w[1][0];
+    }
+    pSetZoom(2, 1);
+    SetY2Grid();
+    pSetZoom(1, 1);
+    SetTimeLabels();
+}
+
+const std::array<int, 6>& Diagram::folgeWahlen()
+{
+    static const std::array<int, 6> wahlen {0, 1, 5, 10, 30, 60};
+    return wahlen;
+}
+
+void Diagram::folgenSetzen(bool an)
+{
+    folgt_ = an;
+    if (QAction* a = knopf(QStringLiteral("Follow")))
+        a->setChecked(an);
+}
+
+void Diagram::folgeMinutenSetzen(int minuten)
+{
+    folgeMinuten_ = std::clamp(minuten, 0, kFolgenHoechstens);
+    if (QAction* a = knopf(QStringLiteral("Follow")); a && a->menu())
+        for (QAction* m : a->menu()->actions())
+            m->setChecked(m->data().toInt() == folgeMinuten_);
+}
+
+void Diagram::folgenKnopfAktualisieren()
+{
+    QAction* a = knopf(QStringLiteral("Follow"));
+    if (!a)
+        return;
+    bool waechst = false;
+    for (const auto& gruppe : plot_.gruppen)
+        for (const auto& k : gruppe.kurven)
+            waechst = waechst || (k->zeiten() && k->zeiten()->waechst());
+    a->setEnabled(waechst);
+    a->setChecked(folgt_);
 }
 
 std::shared_ptr<plot::ZeitReihe> Diagram::wachsendeZeiten()
@@ -577,7 +648,7 @@ void Diagram::ansichtNachfuehren()
         double tmax = plot_.datenX().second;
         const double einheit = tRangeUnit_ == 0 ? 1.0 / 1440 : tRangeUnit_ == 1 ? 1.0 / 24 : tRangeUnit_ == 2 ? 1.0 : 30.0;
         double tmin = tmax - tRangeCount_ * einheit;
-        ZoomExplizit(0, tmin, tmax, plot_.y.ansichtMin, plot_.y.ansichtMax);
+        zoomExplizitIntern(0, tmin, tmax, plot_.y.ansichtMin, plot_.y.ansichtMax, false);
     } else if (level_ > 0) {
         ZoomXall();
     } else {
@@ -595,6 +666,7 @@ bool Diagram::SeriesDelete(int16_t g, int16_t k)
     const auto ende = [this]() {
         if (QAction* a = knopf(QStringLiteral("LabelRemove")))
             a->setEnabled(HasLabels());
+        folgenKnopfAktualisieren();
         return !plot_.gruppen[0].kurven.empty() || !plot_.gruppen[1].kurven.empty();
     };
     if ((g != 1 && g != 2) || k < 1 || std::size_t(k) > plot_.gruppe(g).kurven.size())

@@ -135,8 +135,9 @@ public:
     // channel QuellIndex that follow X already get only the values they lack,
     // at a cost that follows their number; any other curve of the channel is
     // made anew over X. The view follows the newest records as after
-    // SeriesUpdate, unless the user zoomed in (Zoom All follows again). True
-    // when a curve of the channel is in this chart.
+    // SeriesUpdate, unless the user zoomed or scrolled (Zoom All follows
+    // again): all of it, or its last minutes (folgeMinutenSetzen). True when
+    // a curve of the channel is in this chart.
     bool SeriesAppend(int16_t QuellFormart, int16_t QuellModul, int16_t QuellIndex, const plot::Zeiten& X,
                       std::span<const std::span<const double>> Y);
     // The time stamps of a running source: made empty, growing at their end.
@@ -187,6 +188,15 @@ public:
     bool labelModus() const { return labelMode_; }
     bool fixedPeriod() const { return fixedPeriod_; }
     void setFixedPeriod(bool an, int unit, int count);
+    // Following a running source: whether the view moves with its newest
+    // records, and how much it shows then (minutes, 0 all of it; remembered
+    // in the settings store).
+    bool folgt() const { return folgt_; }
+    void folgenSetzen(bool an);
+    int folgeMinuten() const { return folgeMinuten_; }
+    void folgeMinutenSetzen(int minuten);
+    // The choices the tool bar offers, minutes (0: all).
+    static const std::array<int, 6>& folgeWahlen();
 
 signals:
     void AddSeriesButton();
@@ -249,6 +259,11 @@ private:
     std::array<QString, 2> axisUnit_;
     ZoomStack stack_;
     void ansichtNachfuehren();
+    // The view of a following chart after an append.
+    void laufendNachfuehren();
+    // The follow button: usable while a curve grows, checked while following.
+    void folgenKnopfAktualisieren();
+    void nutzerZoom() { folgenSetzen(false); }
     // Calls `tun` for each curve of channel `kanal` of a source; true when
     // there was one.
     bool kurvenDerQuelle(int16_t formart, int16_t modul, int16_t kanal,
@@ -266,6 +281,8 @@ private:
     bool zoomOnY2_ = false;
     bool labelMode_ = false;
     bool fixedPeriod_ = false;
+    bool folgt_ = true;
+    int folgeMinuten_ = 0;
     int16_t tRangeUnit_ = 0;
     int16_t tRangeCount_ = 1;
     int16_t timebase_ = 0;

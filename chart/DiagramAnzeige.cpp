@@ -11,17 +11,20 @@
 #include "Zeitzone.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -103,6 +106,14 @@ QIcon bildFuer(const QString& key)
         p.drawLine(QPointF(12, 15), QPointF(19, 15));
         if (key == u"Add")
             p.drawLine(QPointF(15.5, 11.5), QPointF(15.5, 18.5));
+    } else if (key == u"Follow") {
+        // A curve running into a bar at the right: the view keeps the newest.
+        p.drawPolyline(QPolygonF({QPointF(1, 14), QPointF(5, 9), QPointF(9, 12), QPointF(14, 6)}));
+        p.setPen(QPen(QColor(0, 114, 178), 2.4));
+        p.drawLine(QPointF(18, 2), QPointF(18, 18));
+        p.drawLine(QPointF(8, 17), QPointF(15, 17));
+        p.drawLine(QPointF(12, 14), QPointF(15, 17));
+        p.drawLine(QPointF(12, 20), QPointF(15, 17));
     } else if (key == u"LabelAdd" || key == u"LabelRemove") {
         p.drawLine(QPointF(3, 17), QPointF(8, 11));
         p.drawRect(QRectF(7, 3, 11, 8));
@@ -250,7 +261,7 @@ void Diagram::toolbarBauen()
 {
     const std::pair<const char*, bool> knoepfe[] = {
         {"Settings", false}, {nullptr, false}, {"ZoomAll", false}, {"ZoomY1", true}, {"ZoomY2", true},
-        {"ZoomBack", false}, {nullptr, false}, {"Name", false}, {"Cursor", true}, {"Legend", true},
+        {"ZoomBack", false}, {"Follow", true}, {nullptr, false}, {"Name", false}, {"Cursor", true}, {"Legend", true},
         {"Symbols", true}, {nullptr, false}, {"Add", false}, {"Remove", false}, {nullptr, false},
         {"LabelAdd", true}, {"LabelRemove", false}};
     for (const auto& [key, zweiStufig] : knoepfe) {
@@ -267,6 +278,33 @@ void Diagram::toolbarBauen()
     // The left axis is the one the mouse zooms at first.
     knopf(QStringLiteral("ZoomY1"))->setChecked(true);
     knopf(QStringLiteral("LabelRemove"))->setEnabled(false);
+
+    // Follow: the button turns following on and off, its menu says how much
+    // of a running source the view shows then.
+    QAction* folgen = knopf(QStringLiteral("Follow"));
+    auto* menue = new QMenu(this);
+    auto* gruppe = new QActionGroup(menue);
+    for (const int minuten : folgeWahlen()) {
+        QAction* m = menue->addAction(QString());
+        m->setObjectName(QStringLiteral("Follow%1").arg(minuten));
+        m->setData(minuten);
+        m->setCheckable(true);
+        m->setChecked(minuten == folgeMinuten_);
+        gruppe->addAction(m);
+        connect(m, &QAction::triggered, this, [this, minuten]() {
+            labelModeBeenden();
+            folgeMinutenSetzen(minuten);
+            einstellungenSpeichern();
+            folgenSetzen(true);
+            if (knopf(QStringLiteral("Follow"))->isEnabled())
+                laufendNachfuehren();
+        });
+    }
+    folgen->setMenu(menue);
+    if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(folgen)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    folgen->setChecked(folgt_);
+    folgen->setEnabled(false);
 }
 
 void Diagram::labelModeBeenden()
@@ -320,6 +358,10 @@ void Diagram::toolbarKlick(const QString& key)
     } else if (key == u"LabelRemove") {
         if (HasLabels())
             LabelRemove();
+    } else if (key == u"Follow") {
+        folgenSetzen(knopf(QStringLiteral("Follow"))->isChecked());
+        if (folgt_)
+            laufendNachfuehren();
     }
     if (selbst)
         zeigerAktualisieren();

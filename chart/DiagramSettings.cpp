@@ -75,6 +75,7 @@ bool Diagram::DialogSettings()
                      || (NumGroups() == 2 && (w.Ymin2 != plot_.y2.ansichtMin || w.Ymax2 != plot_.y2.ansichtMax))
                      || w.Tmin != plot_.x.ansichtMin || w.Tmax != plot_.x.ansichtMax;
     if (anders) {
+        nutzerZoom();
         if (level_ < kMaxZoom) {
             ++level_;
             const std::size_t l = std::size_t(level_);

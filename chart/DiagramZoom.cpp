@@ -33,6 +33,7 @@ bool daten(double v)
 
 bool Diagram::ZoomAll()
 {
+    folgenSetzen(true);
     for (int g = 1; g <= 2; ++g) {
         const auto [lo, hi] = plot_.datenY(g);
         auto& w = stack_.wert(g);
@@ -98,6 +99,7 @@ bool Diagram::pSetZoom(int16_t axis, int32_t level)
 
 bool Diagram::ZoomZurueck()
 {
+    nutzerZoom();
     if (level_ > 0)
         --level_;
     pSetZoom(2, level_);
@@ -139,11 +141,13 @@ bool Diagram::zoomExplizitIntern(int16_t axis, double& tmin, double& tmax, doubl
 
 bool Diagram::ZoomExplizit(int16_t axis, double& tmin, double& tmax, double ymin, double ymax)
 {
+    nutzerZoom();
     return zoomExplizitIntern(axis, tmin, tmax, ymin, ymax, false);
 }
 
 bool Diagram::ZoomExplizitErweitert(int16_t axis, double& tmin, double& tmax, double ymin, double ymax)
 {
+    nutzerZoom();
     return zoomExplizitIntern(axis, tmin, tmax, ymin, ymax, true);
 }
 
@@ -294,6 +298,7 @@ void Diagram::scrollT(int v)
 {
     if (scrollSuppress_)
         return;
+    nutzerZoom();
     setIsBatched(true);
     const double u = plot_.datenX().first;
     const double tmin = v * scrollStep_[0] + u;
@@ -309,6 +314,7 @@ void Diagram::scrollY(int achse, int v)
 {
     if (scrollSuppress_)
         return;
+    nutzerZoom();
     const int g = achse == 2 ? 2 : 1;
     const double f = plot_.datenY(g).first;
     if (!daten(f))
@@ -431,6 +437,7 @@ void Diagram::mausLos(QMouseEvent* e)
         std::swap(w[0][l], w[1][l]);
     auto& andere = stack_.wert(g == 2 ? 1 : 2);
     andere[1][l] = andere[1][l - 1];
+    nutzerZoom();
     pSetZoom(int16_t(g), level_);
     plot_.markeX.sichtbar = cursorOn_;
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavrochart {
@@ -107,6 +108,7 @@ void LoadChartSettings(ChartWerte& w, QString* wo)
         }
     w.T_Range_Unit = l.ganz(kZoom, QStringLiteral("T_Range_Unit"), 0);
     w.T_Range_Count = l.ganz(kZoom, QStringLiteral("T_Range_Count"), 1);
+    w.Follow_Minutes = std::clamp(l.fuehrend(kZoom, QStringLiteral("Follow_Minutes"), 0), 0, kFolgenHoechstens);
     gm.T_Grid_Unit = l.ganz(kGrid, QStringLiteral("T_Grid_Unit"), 0);
     gm.T_Grid_Count = l.zahl(kGrid, QStringLiteral("T_Grid_Count"), 1);
     gm.Y1_Grid_Count = l.zahl(kGrid, QStringLiteral("Y1_Grid_Count"), 1);
@@ -156,6 +158,7 @@ bool SaveChartSettings(const ChartWerte& w)
     schreibe(kGrid, QStringLiteral("Y2_Grid_Count"), loc.toString(gm.Y2_Grid_Count, 'g', 15));
     schreibe(kZoom, QStringLiteral("T_Range_Unit"), zahl(w.T_Range_Unit));
     schreibe(kZoom, QStringLiteral("T_Range_Count"), zahl(w.T_Range_Count));
+    schreibe(kZoom, QStringLiteral("Follow_Minutes"), zahl(w.Follow_Minutes));
     return ardanis::IniStore(QStringLiteral("tavrochart")).writeAll(werte);
 }
 

@@ -7,6 +7,9 @@
 
 namespace tavrochart {
 
+// The longest stretch a following chart shows of a running source, minutes.
+inline constexpr int kFolgenHoechstens = 7 * 24 * 60;
+
 // What one chart keeps of its own.
 struct ChartWerte {
     bool cursor = false;
@@ -16,6 +19,9 @@ struct ChartWerte {
     std::array<std::array<int, plot::kKurvenProGruppe>, 2> gemerkt {};
     int T_Range_Unit = 0;
     int T_Range_Count = 1;
+    // What a running source shows while the chart follows it: its last so
+    // many minutes, or 0 for all of it.
+    int Follow_Minutes = 0;
 };
 
 // Reads every key into the shared state and `w`. A key that must hold a

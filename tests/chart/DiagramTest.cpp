@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolBar>
@@ -153,7 +154,86 @@ TEST_F(ChartTest, ARunningSourceGrowsIntoTheChartOfItsWholeData)
     EXPECT_EQ(d->DatenTmax(), ganz.DatenTmax());
     EXPECT_EQ(d->AnsichtYmin(1), ganz.AnsichtYmin(1));
     EXPECT_EQ(d->AnsichtYmax(1), ganz.AnsichtYmax(1));
-    EXPECT_TRUE(d->grab().toImage() == ganz.grab().toImage());
+    // The surfaces match; the tool bars differ in the follow button alone.
+    EXPECT_TRUE(d->flaeche()->grab().toImage() == ganz.flaeche()->grab().toImage());
+}
+
+TEST_F(ChartTest, AFollowingChartShowsTheChosenStretchAndStopsWhenTheUserMoves)
+{
+    // One record a second for 30 minutes, handed over in blocks.
+    const int n = 1800;
+    const Reihe r(n, [](int i) { return std::sin(i / 60.0) * 10; });
+    const std::vector<std::span<const double>> y {r.y};
+    auto x = plot::ZeitReihe::wachsend();
+    QAction* folgen = d->knopf(QStringLiteral("Follow"));
+    ASSERT_NE(folgen, nullptr);
+    // Finished data gives nothing to follow.
+    ASSERT_TRUE(add("fertig", "p", "bar", kRampe, 2));
+    EXPECT_FALSE(folgen->isEnabled());
+    x->anhaengen(r.x.data(), 60);
+    ASSERT_TRUE(d->SeriesAdd("A", 0, 7, 1, 60, plot::Zeiten(x), std::span(r.y).first(60), "bar", "p", false, 0, 0));
+    EXPECT_TRUE(folgen->isEnabled());
+    EXPECT_TRUE(folgen->isChecked());
+    std::size_t da = 60;
+    const auto weiter = [&](std::size_t bis) {
+        x->anhaengen(r.x.data() + da, bis - da);
+        da = bis;
+        return d->SeriesAppend(0, 7, 1, x, y);
+    };
+
+    // The menu's choice: the last 10 minutes, the whole source one level below.
+    QAction* zehn = folgen->menu()->findChild<QAction*>(QStringLiteral("Follow10"));
+    ASSERT_NE(zehn, nullptr);
+    EXPECT_EQ(zehn->text(), QStringLiteral("last 10 min"));
+    zehn->trigger();
+    ASSERT_TRUE(weiter(1200));
+    EXPECT_DOUBLE_EQ(d->AnsichtTmax().value(), r.x[1199]);
+    EXPECT_NEAR(d->AnsichtTmin().value(), r.x[1199] - 10.0 / 1440, 1e-9);
+    EXPECT_EQ(d->CurrentZoomLevel(), 1);
+    EXPECT_DOUBLE_EQ(d->zoomStack().T[0][0], std::min(r.x[0], kRampe.x[0]));
+    EXPECT_TRUE(d->leiste(0)->isVisible());
+    // Scrolling back stops the following; the view stays while records come.
+    d->leiste(0)->setValue(0);
+    EXPECT_FALSE(d->folgt());
+    EXPECT_FALSE(folgen->isChecked());
+    const double tmax = d->AnsichtTmax().value();
+    ASSERT_TRUE(weiter(1500));
+    EXPECT_EQ(d->AnsichtTmax().value(), tmax);
+    // The button follows again at once.
+    folgen->trigger();
+    EXPECT_TRUE(d->folgt());
+    EXPECT_DOUBLE_EQ(d->AnsichtTmax().value(), r.x[1499]);
+    // A zoom with the mouse stops it, Zoom All resumes it.
+    ziehen(punkt(r.x[1000], 8), punkt(r.x[1200], -8));
+    EXPECT_FALSE(d->folgt());
+    ASSERT_TRUE(weiter(1600));
+    EXPECT_LT(d->AnsichtTmax().value(), r.x[1300]);
+    d->knopf(QStringLiteral("ZoomAll"))->trigger();
+    ASSERT_TRUE(weiter(1700));
+    EXPECT_DOUBLE_EQ(d->AnsichtTmax().value(), r.x[1699]);
+    EXPECT_NEAR(d->AnsichtTmin().value(), r.x[1699] - 10.0 / 1440, 1e-9);
+    // The whole source.
+    folgen->menu()->findChild<QAction*>(QStringLiteral("Follow0"))->trigger();
+    ASSERT_TRUE(weiter(1800));
+    EXPECT_EQ(d->CurrentZoomLevel(), 0);
+    EXPECT_DOUBLE_EQ(d->AnsichtTmax().value(), r.x[1799]);
+
+    // The choice is remembered by the next chart; a stretch longer than the
+    // data shows all of it.
+    folgen->menu()->findChild<QAction*>(QStringLiteral("Follow60"))->trigger();
+    d.reset();
+    Diagram neu;
+    neu.SetLanguage(2000);
+    neu.resize(800, 600);
+    neu.show();
+    EXPECT_EQ(neu.folgeMinuten(), 60);
+    EXPECT_TRUE(neu.knopf(QStringLiteral("Follow"))->menu()->findChild<QAction*>(QStringLiteral("Follow60"))->isChecked());
+    auto x2 = plot::ZeitReihe::wachsend();
+    x2->anhaengen(r.x.data(), 600);
+    ASSERT_TRUE(neu.SeriesAdd("A", 0, 1, 1, 600, plot::Zeiten(x2), std::span(r.y).first(600), "bar", "p", false, 0, 0));
+    ASSERT_TRUE(neu.SeriesAppend(0, 1, 1, x2, y));
+    EXPECT_EQ(neu.CurrentZoomLevel(), 0);
+    EXPECT_DOUBLE_EQ(neu.AnsichtTmin().value(), r.x[0]);
 }
 
 TEST_F(ChartTest, RemovingTheLeftAxisMovesTheRightCurvesOver)

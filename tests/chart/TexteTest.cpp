@@ -20,7 +20,7 @@ TEST(ChartTexte, EveryNumberInFourLanguagesAndUsedNumbersExist)
     QSet<int> nummern;
     for (auto it = t.alle().begin(); it != t.alle().end(); ++it)
         nummern.insert(it.key() % 1000);
-    EXPECT_EQ(nummern.size(), 87);
+    EXPECT_EQ(nummern.size(), 90);
     for (int n : nummern)
         for (int basis : {1000, 2000, 3000, 4000})
             EXPECT_FALSE(t.text(basis + n).isEmpty()) << basis + n;
