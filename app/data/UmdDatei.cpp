@@ -381,6 +381,9 @@ void aufnahmeAnhaengen(Datensatz& d, const double* saetze, std::size_t n, std::s
     }
     d.Datensaetze = int32_t(alt + n);
     d.formateFuer = d.Datensaetze;
+    // The first record decides which channels hold values, as in the file.
+    if (alt == 0 && n > 0 && d.Zyklisch)
+        gueltigeKanaeleBestimmen(d);
 }
 
 int32_t ungueltigeZeitenZaehlen(const Datensatz& d)

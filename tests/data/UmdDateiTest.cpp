@@ -359,6 +359,10 @@ TEST_F(UmdDateiTest, ARecordingBuiltAsItRunsEqualsItsFileReadBack)
             aufnahmeAnhaengen(live, saetze.data() + 4 * i, m, 4);
             i += m;
             ASSERT_EQ(live.Datensaetze, int32_t(i));
+            // Which channels hold values is known from the first record on
+            // (a source dialog offers the fast recording's one channel).
+            ASSERT_EQ(live.KanalGueltig, gelesen.KanalGueltig) << zyklus << " after " << i;
+            ASSERT_EQ(live.TAVRO_ValidData, gelesen.TAVRO_ValidData) << zyklus;
         }
         aufnahmeAbschliessen(live);
         EXPECT_EQ(live.Datensaetze, gelesen.Datensaetze);
