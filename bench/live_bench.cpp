@@ -252,9 +252,11 @@ int main(int argc, char** argv)
     const double datenMb = double(f->datensatz().arrayBytes()) / 1048576.0;
     std::printf("cycle=%d ms  %d min  records sent=%ld received=%ld  wall=%.1f s\n", zyklus, minuten, gesendet, empfangen, wand);
     std::fflush(stdout);
+    // Measured with the adapter still there: without it the window's live
+    // read-out would stop on a message box.
+    const double rssMb = double(rssNachRuhe()) / 1024.0;
     KNCloseCom();
     s.beenden();
-    const double rssMb = double(rssNachRuhe()) / 1024.0;
     // The same data finished: saved, then opened by a fresh process.
     const QString fertig = ordner.filePath(QStringLiteral("fertig.umd"));
     double fertigMb = 0;
