@@ -245,6 +245,12 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
     // Nothing is filled after the last record.
     if (ort >= ende && !weiteres)
         zyklen = 0;
+    // A suspicion that the next disturbance cut short, before records in
+    // real time proved or cleared its step, is decided unproven: its records
+    // may lie a step after lost cycles, so they do not set the phase. Otherwise, after a stall longer than the phase window, their
+    // phase would be the only one left and the step would never be filled;
+    // kept out, the next disturbance measures it and fills it there.
+    const bool unbewiesen = e.typ == Typ::Verdacht && zyklen == 0 && (gedraengt || mehr >= 2);
 
     offen_.pop_front();
     --ende;
@@ -254,7 +260,7 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
             fuellen(zyklen);
         const Eintrag s = offen_.front();
         offen_.pop_front();
-        if (!s.stoss)
+        if (!s.stoss && !unbewiesen)
             referenzAufnehmen(s.ankunft, s.ankunft - double(k_) * c_);
         festlegen(s.werte);
     }
