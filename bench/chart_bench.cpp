@@ -9,11 +9,13 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 
 using namespace tavrochart;
 
@@ -115,6 +117,40 @@ void BM_RedrawAll(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RedrawAll)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// The same drawing for a running recording: four curves grown to n points
+// by appends of 50000 records, the view following. Must cost what the
+// finished chart above costs.
+void BM_RedrawGrown(benchmark::State& state)
+{
+    const std::size_t n = std::size_t(state.range(0));
+    const Daten& w = daten(n);
+    auto d = std::make_unique<Diagram>();
+    d->setEinstellungenSichern(false);
+    d->resize(1600 + 17, 1000 + 32 + 17);
+    auto x = Diagram::wachsendeZeiten();
+    Diagram::zeitenAnhaengen(*x, w.zeiten->data(), 200);
+    for (int c = 0; c < 4; ++c)
+        d->SeriesAdd(QStringLiteral("bench.umd"), 0, 1, int16_t(c + 1), 200, plot::Zeiten(x),
+                     std::span<const double>(w.werte[std::size_t(c)].data(), 200), QStringLiteral("hPa"),
+                     QStringLiteral("p%1").arg(c + 1), false, 0, 0);
+    for (std::size_t da = 200; da < n;) {
+        const std::size_t m = std::min<std::size_t>(50000, n - da);
+        Diagram::zeitenAnhaengen(*x, w.zeiten->data() + da, m);
+        da += m;
+        std::vector<std::span<const double>> tabelle;
+        for (const auto& werte : w.werte)
+            tabelle.emplace_back(werte.data(), da);
+        for (int16_t c = 1; c <= 4; ++c)
+            d->SeriesAppend(0, 1, c, x, tabelle);
+    }
+    QImage img(1600, 1000, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&img);
+        d->bildZeichnen(p, QRectF(0, 0, 1600, 1000));
+    }
+}
+BENCHMARK(BM_RedrawGrown)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 void BM_RedrawZoomed1Percent(benchmark::State& state)
 {

@@ -174,6 +174,8 @@ TEST_F(ChartTest, AFollowingChartShowsTheChosenStretchAndStopsWhenTheUserMoves)
     ASSERT_TRUE(d->SeriesAdd("A", 0, 7, 1, 60, plot::Zeiten(x), std::span(r.y).first(60), "bar", "p", false, 0, 0));
     EXPECT_TRUE(folgen->isEnabled());
     EXPECT_TRUE(folgen->isChecked());
+    // A label set on the running curve stays on its point.
+    ASSERT_TRUE(d->LabelAdd(1, 2, 30, QStringLiteral("start")));
     std::size_t da = 60;
     const auto weiter = [&](std::size_t bis) {
         x->anhaengen(r.x.data() + da, bis - da);
@@ -212,6 +214,13 @@ TEST_F(ChartTest, AFollowingChartShowsTheChosenStretchAndStopsWhenTheUserMoves)
     ASSERT_TRUE(weiter(1700));
     EXPECT_DOUBLE_EQ(d->AnsichtTmax().value(), r.x[1699]);
     EXPECT_NEAR(d->AnsichtTmin().value(), r.x[1699] - 10.0 / 1440, 1e-9);
+    EXPECT_EQ(d->LabelCount(), 1);
+    EXPECT_EQ(d->LabelPoint(1), 30);
+    EXPECT_EQ(d->LabelSeries(1), 2);
+    // The cursor reads the grown curve.
+    d->ToggleCursor();
+    bewegen(punkt(r.x[1650], r.y[1650]));
+    EXPECT_EQ(d->statusText(1), QStringLiteral("1651"));
     // The whole source.
     folgen->menu()->findChild<QAction*>(QStringLiteral("Follow0"))->trigger();
     ASSERT_TRUE(weiter(1800));
