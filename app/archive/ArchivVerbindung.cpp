@@ -1,0 +1,152 @@
+#include "ArchivVerbindung.h"
+
+#include <QRegularExpression>
+
+#include <libpq-fe.h>
+
+namespace ardanis::archiv {
+
+namespace {
+
+QString meldung(PGconn* c)
+{
+    return QString::fromUtf8(PQerrorMessage(c)).trimmed();
+}
+
+// Holds a result and clears it whatever happens.
+struct Ergebnis {
+    PGresult* r;
+    ~Ergebnis() { PQclear(r); }
+};
+
+// Any one program may create the schema at a time (an advisory lock of the
+// transaction, released at its end).
+constexpr const char* kSchema = R"sql(
+BEGIN;
+SELECT pg_advisory_xact_lock(734200117);
+CREATE TABLE IF NOT EXISTS ardanis_schema (
+    version integer NOT NULL,
+    created timestamptz NOT NULL DEFAULT now()
+);
+CREATE TABLE IF NOT EXISTS ardanis_recordings (
+    id text PRIMARY KEY,
+    adapter_type bigint NOT NULL,
+    adapter_serial text NOT NULL,
+    started timestamptz NOT NULL,
+    cycle_ms integer,
+    records bigint NOT NULL,
+    channels jsonb NOT NULL,
+    comment text NOT NULL DEFAULT '',
+    source_file text NOT NULL,
+    archived_by text NOT NULL DEFAULT current_user,
+    archived_at timestamptz NOT NULL DEFAULT now()
+);
+CREATE INDEX IF NOT EXISTS ardanis_recordings_adapter_started
+    ON ardanis_recordings (adapter_serial, started);
+CREATE TABLE IF NOT EXISTS ardanis_records (
+    recording text NOT NULL,
+    idx bigint NOT NULL,
+    t timestamptz NOT NULL,
+    v float8[] NOT NULL,
+    marker integer[]
+) PARTITION BY RANGE (t);
+CREATE INDEX IF NOT EXISTS ardanis_records_t ON ardanis_records USING brin (t);
+CREATE INDEX IF NOT EXISTS ardanis_records_recording ON ardanis_records (recording, idx);
+INSERT INTO ardanis_schema (version) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM ardanis_schema);
+COMMIT;
+)sql";
+
+} // namespace
+
+QString verbindungsText(const QString& option, const QString& einstellung)
+{
+    if (!option.isEmpty())
+        return option;
+    const QString umgebung = qEnvironmentVariable("ARDANIS_DB");
+    if (!umgebung.isEmpty())
+        return umgebung;
+    return einstellung;
+}
+
+QString ohnePasswort(const QString& text)
+{
+    QString t = text;
+    // URI: scheme://user:password@host
+    static const QRegularExpression uri(QStringLiteral("^(postgres(?:ql)?://[^:/@?]*):[^@/?]*@"));
+    t.replace(uri, QStringLiteral("\\1:****@"));
+    // URI parameter and key=value pair.
+    static const QRegularExpression param(QStringLiteral("([?&]password=)[^&]*"));
+    t.replace(param, QStringLiteral("\\1****"));
+    static const QRegularExpression paar(QStringLiteral("(^|\\s)(password\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'|\\S*)"));
+    t.replace(paar, QStringLiteral("\\1\\2****"));
+    return t;
+}
+
+Verbindung::~Verbindung()
+{
+    PQfinish(c_);
+}
+
+std::unique_ptr<Verbindung> Verbindung::oeffnen(const QString& text, QString& fehler)
+{
+    const QByteArray t = text.toUtf8();
+    PGconn* c = PQconnectdb(t.constData());
+    if (!c) {
+        fehler = QStringLiteral("out of memory");
+        return nullptr;
+    }
+    if (PQstatus(c) != CONNECTION_OK) {
+        fehler = meldung(c);
+        PQfinish(c);
+        return nullptr;
+    }
+    // Times travel as UTC, whatever the server's or the user's zone; the
+    // server's notices ("already exists, skipping") are not for the user.
+    Ergebnis r {PQexec(c, "SET TIME ZONE 'UTC'; SET client_min_messages TO warning")};
+    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) {
+        fehler = meldung(c);
+        PQfinish(c);
+        return nullptr;
+    }
+    return std::unique_ptr<Verbindung>(new Verbindung(c));
+}
+
+bool Verbindung::ausfuehren(const QString& sql, QString& fehler)
+{
+    Ergebnis r {PQexec(c_, sql.toUtf8().constData())};
+    const ExecStatusType s = PQresultStatus(r.r);
+    if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK)
+        return true;
+    fehler = meldung(c_);
+    // A failed statement inside a transaction leaves it aborted: end it.
+    if (PQtransactionStatus(c_) == PQTRANS_INERROR)
+        PQclear(PQexec(c_, "ROLLBACK"));
+    return false;
+}
+
+QString Verbindung::wert(const QString& sql, QString& fehler)
+{
+    Ergebnis r {PQexec(c_, sql.toUtf8().constData())};
+    if (PQresultStatus(r.r) != PGRES_TUPLES_OK) {
+        fehler = meldung(c_);
+        return {};
+    }
+    if (PQntuples(r.r) < 1 || PQgetisnull(r.r, 0, 0))
+        return {};
+    return QString::fromUtf8(PQgetvalue(r.r, 0, 0));
+}
+
+int schemaAnlegen(Verbindung& v, QString& fehler)
+{
+    // A newer program may have moved the schema on: then nothing is touched.
+    const QString vorhanden = v.wert(QStringLiteral("SELECT max(version) FROM ardanis_schema"), fehler);
+    if (!vorhanden.isEmpty() && vorhanden.toInt() > kSchemaVersion)
+        return vorhanden.toInt();
+    fehler.clear();
+    if (!v.ausfuehren(QString::fromUtf8(kSchema), fehler))
+        return -1;
+    const QString version = v.wert(QStringLiteral("SELECT max(version) FROM ardanis_schema"), fehler);
+    return version.isEmpty() ? -1 : version.toInt();
+}
+
+} // namespace ardanis::archiv
