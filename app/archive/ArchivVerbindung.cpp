@@ -30,12 +30,13 @@ CREATE TABLE IF NOT EXISTS ardanis_schema (
 );
 CREATE TABLE IF NOT EXISTS ardanis_recordings (
     id text PRIMARY KEY,
-    adapter_type bigint NOT NULL,
+    adapter_type text NOT NULL,
     adapter_serial text NOT NULL,
     started timestamptz NOT NULL,
-    cycle_ms integer,
+    cycle_ms double precision,
     records bigint NOT NULL,
     channels jsonb NOT NULL,
+    header jsonb NOT NULL,
     comment text NOT NULL DEFAULT '',
     source_file text NOT NULL,
     archived_by text NOT NULL DEFAULT current_user,

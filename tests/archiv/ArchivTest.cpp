@@ -1,11 +1,17 @@
 // The archive's connection and schema against a PostgreSQL server the test
 // starts itself.
 
+#include "ArchivSenden.h"
 #include "ArchivVerbindung.h"
+#include "Datensatz.h"
+#include "Datum.h"
 #include "PostgresServer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -32,6 +38,35 @@ protected:
         auto v = Verbindung::oeffnen(server_->verbindung(), fehler);
         EXPECT_TRUE(v) << fehler.toStdString();
         return v;
+    }
+
+    // n records at 1 ms from a local start time, `kanaele` channels; channel
+    // 2 holds the missing-value marker every 500th record, channel 1 another
+    // special value at record 10.
+    static Datensatz aufnahme(int32_t n, const QDateTime& start, int kanaele = 2)
+    {
+        Datensatz d;
+        d.LoggerTypCode = 0x38001234;
+        d.P_LoggerTyp = QStringLiteral("TAVRO-P");
+        d.Zyklisch = true;
+        d.FileTimebase = 3;
+        d.pDaten_Zykluszeit = 1;
+        d.pDaten_SZ_Startzeit = datumAusDateTime(start);
+        for (int k = 0; k < kanaele; ++k)
+            d.datenKanaele.push_back({21, k == 0 ? QStringLiteral("hPa") : QStringLiteral("°C"),
+                                      QStringLiteral("%1: kind").arg(k + 1), QStringLiteral("0.00")});
+        d.Zeit.resize(std::size_t(n));
+        d.Werte.assign(std::size_t(kanaele), Werteliste(std::size_t(n)));
+        for (int32_t i = 0; i < n; ++i) {
+            d.Zeit[std::size_t(i)] = zyklischerZeitstempel(d.pDaten_SZ_Startzeit, 1, 3, i);
+            d.Werte[0][std::size_t(i)] = i == 10 ? 100000020.0 : 1000.25 + i;
+            for (int k = 1; k < kanaele; ++k)
+                d.Werte[std::size_t(k)][std::size_t(i)] = i % 500 == 7 ? kFehlwert : 20.5 + k;
+        }
+        d.Datensaetze = n;
+        d.Stoppzeit = d.Zeit[std::size_t(n - 1)];
+        d.Kommentar = QStringLiteral("leak test, line 7");
+        return d;
     }
 
     static inline test::PostgresServer* server_ = nullptr;
@@ -123,4 +158,98 @@ TEST_F(ArchivTest, TheConnectionComesFromTheOptionThenTheEnvironmentThenTheSetti
     qunsetenv("ARDANIS_DB");
     // Empty everywhere: libpq's own environment decides.
     EXPECT_EQ(verbindungsText(QString(), QString()), QString());
+}
+
+TEST_F(ArchivTest, ARecordingIsStoredWholeOnceWithItsSpecialValuesApart)
+{
+    auto v = verbinden();
+    ASSERT_TRUE(v);
+    QString f;
+    ASSERT_EQ(schemaAnlegen(*v, f), kSchemaVersion) << f.toStdString();
+    // Over the turn of the year: two monthly partitions.
+    const QDateTime start(QDate(2026, 12, 31), QTime(23, 59, 58, 500));
+    const Datensatz d = aufnahme(3000, start);
+    const QString id = archivId("the file's bytes");
+    const Senden s = senden(*v, d, id, QStringLiteral("leak.umd"));
+    ASSERT_EQ(s.ergebnis, Senden::Ergebnis::Gesendet) << s.fehler.toStdString();
+    EXPECT_EQ(s.datensaetze, 3000);
+
+    const auto frage = [&](const QString& sql) {
+        QString fehler;
+        const QString w = v->wert(QString(sql).replace(QStringLiteral("$ID"), u'\'' + id + u'\''), fehler);
+        EXPECT_TRUE(fehler.isEmpty()) << fehler.toStdString() << " in " << sql.toStdString();
+        return w;
+    };
+    EXPECT_EQ(frage(QStringLiteral("SELECT count(*) FROM ardanis_records WHERE recording = $ID")), QStringLiteral("3000"));
+    EXPECT_EQ(frage(QStringLiteral("SELECT count(DISTINCT tableoid) FROM ardanis_records WHERE recording = $ID")), QStringLiteral("2"));
+    // A special value is NULL, its code beside it; no measurement is a marker.
+    EXPECT_EQ(frage(QStringLiteral("SELECT v::text || ' ' || coalesce(marker::text, '-') FROM ardanis_records WHERE recording = $ID AND idx = 7")),
+              QStringLiteral("{1007.25,NULL} {NULL,100000013}"));
+    EXPECT_EQ(frage(QStringLiteral("SELECT v::text || ' ' || coalesce(marker::text, '-') FROM ardanis_records WHERE recording = $ID AND idx = 10")),
+              QStringLiteral("{NULL,21.5} {100000020,NULL}"));
+    EXPECT_EQ(frage(QStringLiteral("SELECT v::text || ' ' || coalesce(marker::text, '-') FROM ardanis_records WHERE recording = $ID AND idx = 11")),
+              QStringLiteral("{1011.25,21.5} -"));
+    EXPECT_EQ(frage(QStringLiteral("SELECT count(*) FROM ardanis_records WHERE recording = $ID AND marker IS NOT NULL")), QStringLiteral("7"));
+    // Times: the first record at the start, in UTC, then one a millisecond.
+    EXPECT_EQ(frage(QStringLiteral("SELECT to_char(started, 'YYYY-MM-DD HH24:MI:SS.MS') FROM ardanis_recordings WHERE id = $ID")),
+              start.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    EXPECT_EQ(frage(QStringLiteral("SELECT (SELECT t FROM ardanis_records WHERE recording = $ID AND idx = 0) = started FROM ardanis_recordings WHERE id = $ID")),
+              QStringLiteral("t"));
+    EXPECT_EQ(frage(QStringLiteral("SELECT extract(epoch FROM max(t) - min(t)) FROM ardanis_records WHERE recording = $ID")),
+              QStringLiteral("2.999000"));
+    EXPECT_EQ(frage(QStringLiteral("SELECT adapter_type || ' ' || adapter_serial || ' ' || cycle_ms || ' ' || records || ' ' || comment || ' ' || source_file "
+                                   "FROM ardanis_recordings WHERE id = $ID")),
+              QStringLiteral("TAVRO-P 38001234 1 3000 leak test, line 7 leak.umd"));
+    EXPECT_EQ(frage(QStringLiteral("SELECT channels->1->>'unit' FROM ardanis_recordings WHERE id = $ID")), QStringLiteral("°C"));
+
+    // The same file again changes nothing.
+    const Senden noch = senden(*v, d, id, QStringLiteral("leak.umd"));
+    EXPECT_EQ(noch.ergebnis, Senden::Ergebnis::Vorhanden) << noch.fehler.toStdString();
+    EXPECT_EQ(frage(QStringLiteral("SELECT count(*) FROM ardanis_records WHERE recording = $ID")), QStringLiteral("3000"));
+    EXPECT_EQ(frage(QStringLiteral("SELECT count(*) FROM ardanis_recordings WHERE id = $ID")), QStringLiteral("1"));
+
+    // A record without a valid time sends nothing.
+    Datensatz kaputt = aufnahme(20, start);
+    kaputt.Zeit[5] = std::nan("");
+    EXPECT_EQ(senden(*v, kaputt, archivId("other bytes"), QStringLiteral("x.umd")).ergebnis, Senden::Ergebnis::UngueltigeZeit);
+}
+
+TEST_F(ArchivTest, AServerGoneInTheMiddleOfAPushLeavesNothingAndTheNextPushCompletes)
+{
+    QString f;
+    {
+        auto v = verbinden();
+        ASSERT_TRUE(v);
+        ASSERT_EQ(schemaAnlegen(*v, f), kSchemaVersion) << f.toStdString();
+    }
+    const Datensatz d = aufnahme(1000000, QDateTime(QDate(2026, 6, 1), QTime(8, 0)), 4);
+    const QString id = archivId("a big file");
+    auto v = verbinden();
+    ASSERT_TRUE(v);
+    auto laeuft = std::async(std::launch::async, [&] { return senden(*v, d, id, QStringLiteral("big.umd")); });
+    // Until the server has taken rows of it, then the server goes.
+    {
+        auto zuschauer = verbinden();
+        ASSERT_TRUE(zuschauer);
+        const auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < bis && laeuft.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            const QString n = zuschauer->wert(QStringLiteral("SELECT coalesce(max(tuples_processed), 0) FROM pg_stat_progress_copy"), f);
+            if (n.toLongLong() > 100000)
+                break;
+        }
+    }
+    ASSERT_NE(laeuft.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the push ended before the server could go";
+    ASSERT_TRUE(server_->anhalten(f)) << f.toStdString();
+    const Senden s = laeuft.get();
+    EXPECT_EQ(s.ergebnis, Senden::Ergebnis::Fehler);
+    EXPECT_FALSE(s.fehler.isEmpty());
+    ASSERT_TRUE(server_->fortsetzen(f)) << f.toStdString();
+
+    auto neu = verbinden();
+    ASSERT_TRUE(neu);
+    EXPECT_EQ(neu->wert(QStringLiteral("SELECT count(*) FROM ardanis_recordings WHERE id = '%1'").arg(id), f), QStringLiteral("0"));
+    EXPECT_EQ(neu->wert(QStringLiteral("SELECT count(*) FROM ardanis_records WHERE recording = '%1'").arg(id), f), QStringLiteral("0"));
+    const Senden nochmal = senden(*neu, d, id, QStringLiteral("big.umd"));
+    ASSERT_EQ(nochmal.ergebnis, Senden::Ergebnis::Gesendet) << nochmal.fehler.toStdString();
+    EXPECT_EQ(neu->wert(QStringLiteral("SELECT count(*) FROM ardanis_records WHERE recording = '%1'").arg(id), f), QStringLiteral("1000000"));
 }

@@ -1,0 +1,322 @@
+#include "ArchivSenden.h"
+
+#include "Datensatz.h"
+#include "Datum.h"
+#include "Sonderwert.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QTimeZone>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <libpq-fe.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace ardanis::archiv {
+
+namespace {
+
+// Days of the file's dates from 1899-12-30 to the epochs in use here.
+constexpr double kTag2000 = 36526.0;
+constexpr double kTag1970 = 25569.0;
+constexpr double kUsProTag = 86400e6;
+// Type numbers of the server's binary array format.
+constexpr int32_t kOidFloat8 = 701;
+constexpr int32_t kOidInt4 = 23;
+// Bytes handed to the server at a time.
+constexpr qsizetype kBlock = 1 << 20;
+
+struct Ergebnis {
+    PGresult* r;
+    ~Ergebnis() { PQclear(r); }
+};
+
+QString meldung(PGconn* c)
+{
+    return QString::fromUtf8(PQerrorMessage(c)).trimmed();
+}
+
+void be16(QByteArray& b, int16_t v)
+{
+    const uint16_t u = uint16_t(v);
+    const char s[2] = {char(u >> 8), char(u)};
+    b.append(s, 2);
+}
+
+void be32(QByteArray& b, int32_t v)
+{
+    const uint32_t u = uint32_t(v);
+    const char s[4] = {char(u >> 24), char(u >> 16), char(u >> 8), char(u)};
+    b.append(s, 4);
+}
+
+void be64(QByteArray& b, int64_t v)
+{
+    const uint64_t u = uint64_t(v);
+    char s[8];
+    for (int i = 0; i < 8; ++i)
+        s[i] = char(u >> (56 - 8 * i));
+    b.append(s, 8);
+}
+
+// Microseconds since 2000-01-01 00:00 UTC of a local date of the file.
+struct Zeitrechnung {
+    bool festerVersatz = false;
+    int64_t versatzUs = 0;
+
+    static int64_t versatz(double datum) { return int64_t(dateTimeAusDatum(datum).offsetFromUtc()) * 1000000; }
+    int64_t us(double datum) const
+    {
+        const int64_t lokal = std::llround((datum - kTag2000) * kUsProTag);
+        return lokal - (festerVersatz ? versatzUs : versatz(datum));
+    }
+};
+
+QJsonObject kopfAls(const Datensatz& d)
+{
+    QJsonArray geraet, daten;
+    for (const GeraeteKanal& k : d.geraeteKanaele)
+        geraet.append(QJsonObject {{QStringLiteral("unit_code"), k.EinheitCode},
+                                   {QStringLiteral("kind_code"), k.MessartCode},
+                                   {QStringLiteral("decimals"), k.Dezimalstellen},
+                                   {QStringLiteral("display_min"), k.AnzeigeMin},
+                                   {QStringLiteral("display_max"), k.AnzeigeMax},
+                                   {QStringLiteral("unit"), k.Einheit},
+                                   {QStringLiteral("kind"), k.Messart}});
+    for (const DatenKanal& k : d.datenKanaele)
+        daten.append(QJsonObject {{QStringLiteral("unit_code"), k.EinheitCode},
+                                  {QStringLiteral("unit"), k.Einheit},
+                                  {QStringLiteral("kind"), k.Messart},
+                                  {QStringLiteral("format"), k.Format}});
+    return QJsonObject {{QStringLiteral("timebase"), d.FileTimebase},
+                        {QStringLiteral("cyclic"), d.Zyklisch},
+                        {QStringLiteral("cycle"), d.pDaten_Zykluszeit},
+                        {QStringLiteral("type_code"), d.LoggerTypCode},
+                        {QStringLiteral("start_local"), d.pDaten_SZ_Startzeit},
+                        {QStringLiteral("stop_local"), d.Stoppzeit},
+                        {QStringLiteral("device_channels"), geraet},
+                        {QStringLiteral("data_channels"), daten}};
+}
+
+// The partitions of the months from `von` to `bis` (µs since 2000 UTC),
+// made in a transaction of their own: a month's partition is harmless when
+// the recording that asked for it fails later. A records table that a site
+// made into something else than a partitioned table is left to itself.
+bool monateAnlegen(Verbindung& v, int64_t von, int64_t bis, QString& fehler)
+{
+    const QString partitioniert = v.wert(
+        QStringLiteral("SELECT count(*) FROM pg_partitioned_table WHERE partrelid = 'ardanis_records'::regclass"), fehler);
+    if (partitioniert.isEmpty())
+        return false;
+    if (partitioniert == u'0')
+        return true;
+    const qint64 basisMs = qint64((kTag2000 - kTag1970) * 86400.0 * 1000.0);
+    const QDate erster = QDateTime::fromMSecsSinceEpoch(basisMs + von / 1000, QTimeZone::utc()).date();
+    const QDate letzter = QDateTime::fromMSecsSinceEpoch(basisMs + bis / 1000, QTimeZone::utc()).date();
+    QString sql = QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(734200118);");
+    for (QDate m(erster.year(), erster.month(), 1); m <= letzter; m = m.addMonths(1)) {
+        const QDate n = m.addMonths(1);
+        sql += QStringLiteral("CREATE TABLE IF NOT EXISTS ardanis_records_y%1m%2 PARTITION OF ardanis_records "
+                              "FOR VALUES FROM ('%3 00:00:00+00') TO ('%4 00:00:00+00');")
+                   .arg(m.year(), 4, 10, QChar(u'0'))
+                   .arg(m.month(), 2, 10, QChar(u'0'))
+                   .arg(m.toString(Qt::ISODate), n.toString(Qt::ISODate));
+    }
+    sql += QStringLiteral("COMMIT;");
+    return v.ausfuehren(sql, fehler);
+}
+
+} // namespace
+
+QString archivId(const QByteArray& inhalt)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(inhalt, QCryptographicHash::Sha256).toHex());
+}
+
+Senden senden(Verbindung& v, const Datensatz& d, const QString& id, const QString& quelle)
+{
+    Senden s;
+    PGconn* c = v.roh();
+    const int64_t n = std::max<int64_t>(0, d.Datensaetze);
+    const std::size_t K = d.Werte.size();
+    for (int64_t i = 0; i < n; ++i)
+        if (std::size_t(i) >= d.Zeit.size() || !gueltigesDatum(d.Zeit[std::size_t(i)])) {
+            s.ergebnis = Senden::Ergebnis::UngueltigeZeit;
+            return s;
+        }
+    if (!gueltigesDatum(d.pDaten_SZ_Startzeit)) {
+        s.ergebnis = Senden::Ergebnis::UngueltigeZeit;
+        return s;
+    }
+    Zeitrechnung zr;
+    {
+        const double a = n > 0 ? d.Zeit[0] : d.pDaten_SZ_Startzeit;
+        const double b = n > 0 ? d.Zeit[std::size_t(n - 1)] : a;
+        const int64_t va = Zeitrechnung::versatz(a), vb = Zeitrechnung::versatz(b);
+        zr.festerVersatz = va == vb && Zeitrechnung::versatz(d.pDaten_SZ_Startzeit) == va;
+        zr.versatzUs = va;
+    }
+    const int64_t startUs = zr.us(d.pDaten_SZ_Startzeit);
+    int64_t vonUs = startUs, bisUs = startUs;
+    for (int64_t i = 0; i < n; i += std::max<int64_t>(1, n - 1)) {
+        const int64_t t = zr.us(d.Zeit[std::size_t(i)]);
+        vonUs = std::min(vonUs, t);
+        bisUs = std::max(bisUs, t);
+    }
+    if (!d.Zyklisch) // timed records need not be in order
+        for (int64_t i = 0; i < n; ++i) {
+            const int64_t t = zr.us(d.Zeit[std::size_t(i)]);
+            vonUs = std::min(vonUs, t);
+            bisUs = std::max(bisUs, t);
+        }
+    if (!monateAnlegen(v, vonUs, bisUs, s.fehler))
+        return s;
+
+    const auto abbrechen = [&]() {
+        s.ergebnis = Senden::Ergebnis::Fehler;
+        s.fehler = meldung(c);
+        if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_IDLE)
+            PQclear(PQexec(c, "ROLLBACK"));
+        return s;
+    };
+    {
+        Ergebnis r {PQexec(c, "BEGIN")};
+        if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
+            return abbrechen();
+    }
+    // The recording's row; a recording the archive holds already ends here.
+    {
+        QJsonArray kanaele;
+        for (const DatenKanal& k : d.datenKanaele)
+            kanaele.append(QJsonObject {{QStringLiteral("kind"), k.Messart}, {QStringLiteral("unit"), k.Einheit}});
+        const double zyklusMs = d.pDaten_Zykluszeit * std::pow(10.0, 3 - d.FileTimebase);
+        const QByteArray werte[] = {
+            id.toUtf8(),
+            d.P_LoggerTyp.toUtf8(),
+            QStringLiteral("%1").arg(uint32_t(d.LoggerTypCode), 8, 16, QChar(u'0')).toUpper().toUtf8(),
+            QByteArray::number(double(startUs) / 1e6 + (kTag2000 - kTag1970) * 86400.0, 'f', 6),
+            QByteArray::number(zyklusMs, 'g', 17),
+            QByteArray::number(qlonglong(n)),
+            QJsonDocument(kanaele).toJson(QJsonDocument::Compact),
+            QJsonDocument(kopfAls(d)).toJson(QJsonDocument::Compact),
+            d.Kommentar.toUtf8(),
+            quelle.toUtf8(),
+        };
+        const char* p[10];
+        for (int i = 0; i < 10; ++i)
+            p[i] = werte[i].constData();
+        if (!d.Zyklisch)
+            p[4] = nullptr;
+        Ergebnis r {PQexecParams(c,
+                                 "INSERT INTO ardanis_recordings (id, adapter_type, adapter_serial, started, cycle_ms, records, "
+                                 "channels, header, comment, source_file) VALUES ($1, $2, $3, to_timestamp($4::float8), $5, $6, "
+                                 "$7::jsonb, $8::jsonb, $9, $10) ON CONFLICT (id) DO NOTHING RETURNING id",
+                                 10, nullptr, p, nullptr, nullptr, 0)};
+        if (PQresultStatus(r.r) != PGRES_TUPLES_OK)
+            return abbrechen();
+        if (PQntuples(r.r) == 0) {
+            PQclear(PQexec(c, "ROLLBACK"));
+            s.ergebnis = Senden::Ergebnis::Vorhanden;
+            return s;
+        }
+    }
+    // The records, in the server's binary copy format.
+    {
+        Ergebnis r {PQexec(c, "COPY ardanis_records (recording, idx, t, v, marker) FROM STDIN (FORMAT binary)")};
+        if (PQresultStatus(r.r) != PGRES_COPY_IN)
+            return abbrechen();
+    }
+    const QByteArray idBytes = id.toUtf8();
+    QByteArray b;
+    b.reserve(kBlock + 4096);
+    b.append("PGCOPY\n\377\r\n\0", 11);
+    be32(b, 0);
+    be32(b, 0);
+    for (int64_t i = 0; i < n; ++i) {
+        bool sonder = false;
+        for (std::size_t k = 0; k < K; ++k)
+            sonder = sonder || istSonderwert(d.Werte[k][std::size_t(i)]);
+        be16(b, 5);
+        be32(b, int32_t(idBytes.size()));
+        b.append(idBytes);
+        be32(b, 8);
+        be64(b, i);
+        be32(b, 8);
+        be64(b, zr.us(d.Zeit[std::size_t(i)]));
+        // v: one float8 a channel, NULL for a special value.
+        be32(b, 0); // the length, filled in below
+        const qsizetype laengeBei = b.size() - 4;
+        be32(b, 1);
+        be32(b, sonder ? 1 : 0);
+        be32(b, kOidFloat8);
+        be32(b, int32_t(K));
+        be32(b, 1);
+        for (std::size_t k = 0; k < K; ++k) {
+            const double w = d.Werte[k][std::size_t(i)];
+            if (istSonderwert(w)) {
+                be32(b, -1);
+            } else {
+                be32(b, 8);
+                be64(b, std::bit_cast<int64_t>(w));
+            }
+        }
+        const int32_t laenge = int32_t(b.size() - laengeBei - 4);
+        for (int j = 0; j < 4; ++j)
+            b[laengeBei + j] = char(uint32_t(laenge) >> (24 - 8 * j));
+        // marker: NULL, or the special value's code at its channel.
+        if (!sonder) {
+            be32(b, -1);
+        } else {
+            be32(b, 0);
+            const qsizetype bei = b.size() - 4;
+            be32(b, 1);
+            be32(b, 1);
+            be32(b, kOidInt4);
+            be32(b, int32_t(K));
+            be32(b, 1);
+            for (std::size_t k = 0; k < K; ++k) {
+                const double w = d.Werte[k][std::size_t(i)];
+                if (istSonderwert(w) && w < 2147483647.0) {
+                    be32(b, 4);
+                    be32(b, int32_t(w));
+                } else {
+                    be32(b, -1);
+                }
+            }
+            const int32_t l = int32_t(b.size() - bei - 4);
+            for (int j = 0; j < 4; ++j)
+                b[bei + j] = char(uint32_t(l) >> (24 - 8 * j));
+        }
+        if (b.size() >= kBlock) {
+            if (PQputCopyData(c, b.constData(), int(b.size())) != 1)
+                return abbrechen();
+            b.clear();
+        }
+    }
+    be16(b, -1);
+    if (PQputCopyData(c, b.constData(), int(b.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
+        return abbrechen();
+    {
+        Ergebnis r {PQgetResult(c)};
+        if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
+            return abbrechen();
+    }
+    while (PGresult* rest = PQgetResult(c))
+        PQclear(rest);
+    {
+        Ergebnis r {PQexec(c, "COMMIT")};
+        if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
+            return abbrechen();
+    }
+    s.ergebnis = Senden::Ergebnis::Gesendet;
+    s.datensaetze = n;
+    return s;
+}
+
+} // namespace ardanis::archiv
