@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "PqErgebnis.h"
+
 #include <libpq-fe.h>
 
 #include <bit>
@@ -31,16 +33,6 @@ constexpr int32_t kOidFloat8 = 701;
 constexpr int32_t kOidInt4 = 23;
 // Bytes handed to the server at a time.
 constexpr qsizetype kBlock = 1 << 20;
-
-struct Ergebnis {
-    PGresult* r;
-    ~Ergebnis() { PQclear(r); }
-};
-
-QString meldung(PGconn* c)
-{
-    return QString::fromUtf8(PQerrorMessage(c)).trimmed();
-}
 
 void be16(QByteArray& b, int16_t v)
 {
@@ -180,13 +172,13 @@ Senden senden(Verbindung& v, const Datensatz& d, const QString& id, const QStrin
 
     const auto abbrechen = [&]() {
         s.ergebnis = Senden::Ergebnis::Fehler;
-        s.fehler = meldung(c);
+        s.fehler = pqMeldung(c);
         if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_IDLE)
             PQclear(PQexec(c, "ROLLBACK"));
         return s;
     };
     {
-        Ergebnis r {PQexec(c, "BEGIN")};
+        PqErgebnis r {PQexec(c, "BEGIN")};
         if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
             return abbrechen();
     }
@@ -213,7 +205,7 @@ Senden senden(Verbindung& v, const Datensatz& d, const QString& id, const QStrin
             p[i] = werte[i].constData();
         if (!d.Zyklisch)
             p[4] = nullptr;
-        Ergebnis r {PQexecParams(c,
+        PqErgebnis r {PQexecParams(c,
                                  "INSERT INTO ardanis_recordings (id, adapter_type, adapter_serial, started, cycle_ms, records, "
                                  "channels, header, comment, source_file) VALUES ($1, $2, $3, to_timestamp($4::float8), $5, $6, "
                                  "$7::jsonb, $8::jsonb, $9, $10) ON CONFLICT (id) DO NOTHING RETURNING id",
@@ -228,7 +220,7 @@ Senden senden(Verbindung& v, const Datensatz& d, const QString& id, const QStrin
     }
     // The records, in the server's binary copy format.
     {
-        Ergebnis r {PQexec(c, "COPY ardanis_records (recording, idx, t, v, marker) FROM STDIN (FORMAT binary)")};
+        PqErgebnis r {PQexec(c, "COPY ardanis_records (recording, idx, t, v, marker) FROM STDIN (FORMAT binary)")};
         if (PQresultStatus(r.r) != PGRES_COPY_IN)
             return abbrechen();
     }
@@ -303,14 +295,14 @@ Senden senden(Verbindung& v, const Datensatz& d, const QString& id, const QStrin
     if (PQputCopyData(c, b.constData(), int(b.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
         return abbrechen();
     {
-        Ergebnis r {PQgetResult(c)};
+        PqErgebnis r {PQgetResult(c)};
         if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
             return abbrechen();
     }
     while (PGresult* rest = PQgetResult(c))
         PQclear(rest);
     {
-        Ergebnis r {PQexec(c, "COMMIT")};
+        PqErgebnis r {PQexec(c, "COMMIT")};
         if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
             return abbrechen();
     }

@@ -2,22 +2,13 @@
 
 #include <QRegularExpression>
 
+#include "PqErgebnis.h"
+
 #include <libpq-fe.h>
 
 namespace ardanis::archiv {
 
 namespace {
-
-QString meldung(PGconn* c)
-{
-    return QString::fromUtf8(PQerrorMessage(c)).trimmed();
-}
-
-// Holds a result and clears it whatever happens.
-struct Ergebnis {
-    PGresult* r;
-    ~Ergebnis() { PQclear(r); }
-};
 
 // Any one program may create the schema at a time (an advisory lock of the
 // transaction, released at its end).
@@ -97,15 +88,15 @@ std::unique_ptr<Verbindung> Verbindung::oeffnen(const QString& text, QString& fe
         return nullptr;
     }
     if (PQstatus(c) != CONNECTION_OK) {
-        fehler = meldung(c);
+        fehler = pqMeldung(c);
         PQfinish(c);
         return nullptr;
     }
     // Times travel as UTC, whatever the server's or the user's zone; the
     // server's notices ("already exists, skipping") are not for the user.
-    Ergebnis r {PQexec(c, "SET TIME ZONE 'UTC'; SET client_min_messages TO warning")};
+    PqErgebnis r {PQexec(c, "SET TIME ZONE 'UTC'; SET client_min_messages TO warning")};
     if (PQresultStatus(r.r) != PGRES_COMMAND_OK) {
-        fehler = meldung(c);
+        fehler = pqMeldung(c);
         PQfinish(c);
         return nullptr;
     }
@@ -114,11 +105,11 @@ std::unique_ptr<Verbindung> Verbindung::oeffnen(const QString& text, QString& fe
 
 bool Verbindung::ausfuehren(const QString& sql, QString& fehler)
 {
-    Ergebnis r {PQexec(c_, sql.toUtf8().constData())};
+    PqErgebnis r {PQexec(c_, sql.toUtf8().constData())};
     const ExecStatusType s = PQresultStatus(r.r);
     if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK)
         return true;
-    fehler = meldung(c_);
+    fehler = pqMeldung(c_);
     // A failed statement inside a transaction leaves it aborted: end it.
     if (PQtransactionStatus(c_) == PQTRANS_INERROR)
         PQclear(PQexec(c_, "ROLLBACK"));
@@ -127,9 +118,9 @@ bool Verbindung::ausfuehren(const QString& sql, QString& fehler)
 
 QString Verbindung::wert(const QString& sql, QString& fehler)
 {
-    Ergebnis r {PQexec(c_, sql.toUtf8().constData())};
+    PqErgebnis r {PQexec(c_, sql.toUtf8().constData())};
     if (PQresultStatus(r.r) != PGRES_TUPLES_OK) {
-        fehler = meldung(c_);
+        fehler = pqMeldung(c_);
         return {};
     }
     if (PQntuples(r.r) < 1 || PQgetisnull(r.r, 0, 0))
