@@ -19,6 +19,7 @@
 #include "TextExport.h"
 #include "Texte.h"
 #include "UmdDatei.h"
+#include "Archiv.h"
 #include "Aufnahme.h"
 #include "Ausgabedatei.h"
 #include "Bericht.h"
@@ -62,6 +63,7 @@ int nutzung(bool gefragt = false)
                "       ardanis-umd record --port N [--cycle MS] [--start COND] [--stop COND] [--duration S]\n"
                "                          [--json] ... OUT.umd   (ardanis-umd record --help)\n"
                "       ardanis-umd live --port N [--count K]\n"
+               "       ardanis-umd push [--db CONNECTION] FILE.umd...   (ardanis-umd push --help)\n"
                "       ardanis-umd --help\n",
                gefragt ? stdout : stderr);
     return gefragt ? 0 : 2;
@@ -259,6 +261,8 @@ int befehlAusfuehren(int argc, char** argv)
         return recordBefehl(argc, argv, &optionen);
     if (argc > 1 && std::string_view(argv[1]) == "live")
         return liveBefehl(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == "push")
+        return pushBefehl(argc, argv);
     QCoreApplication app(argc, argv);
     QStringList a = app.arguments().mid(1);
     if (a.isEmpty())

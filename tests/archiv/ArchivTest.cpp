@@ -6,6 +6,11 @@
 #include "Datensatz.h"
 #include "Datum.h"
 #include "PostgresServer.h"
+#include "UmdDatei.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -252,4 +257,58 @@ TEST_F(ArchivTest, AServerGoneInTheMiddleOfAPushLeavesNothingAndTheNextPushCompl
     const Senden nochmal = senden(*neu, d, id, QStringLiteral("big.umd"));
     ASSERT_EQ(nochmal.ergebnis, Senden::Ergebnis::Gesendet) << nochmal.fehler.toStdString();
     EXPECT_EQ(neu->wert(QStringLiteral("SELECT count(*) FROM ardanis_records WHERE recording = '%1'").arg(id), f), QStringLiteral("1000000"));
+}
+
+TEST_F(ArchivTest, PushSendsEachFileOnceAndSaysWhyWhenItCannot)
+{
+    QTemporaryDir ordner;
+    const QString a = ordner.filePath(QStringLiteral("a.umd")), b = ordner.filePath(QStringLiteral("b.umd"));
+    ASSERT_EQ(umdSchreiben(a, aufnahme(200, QDateTime(QDate(2026, 3, 1), QTime(9, 0))), QStringLiteral("A"), UmdOptionen {}), 0);
+    ASSERT_EQ(umdSchreiben(b, aufnahme(300, QDateTime(QDate(2026, 4, 1), QTime(9, 0))), QStringLiteral("B"), UmdOptionen {}), 0);
+    QFile fremd(ordner.filePath(QStringLiteral("note.umd")));
+    ASSERT_TRUE(fremd.open(QIODevice::WriteOnly));
+    fremd.write("no measurement data");
+    fremd.close();
+
+    struct Lauf {
+        int code;
+        QString aus, fehler;
+    };
+    const auto push = [&](const QStringList& argumente, const QString& umgebung = {}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("ARDANIS_DB"));
+        if (!umgebung.isEmpty())
+            env.insert(QStringLiteral("ARDANIS_DB"), umgebung);
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ardanis-umd"), QStringList {QStringLiteral("push")} + argumente);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return Lauf {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    };
+    const QString db = server_->verbindung();
+    Lauf l = push({QStringLiteral("--db"), db, a, b});
+    EXPECT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_TRUE(l.aus.contains(a + QStringLiteral(": 200 records stored in the archive ("))) << l.aus.toStdString();
+    EXPECT_TRUE(l.aus.contains(b + QStringLiteral(": 300 records stored in the archive ("))) << l.aus.toStdString();
+    // Again, with the connection from the environment: nothing changes.
+    l = push({a}, db);
+    EXPECT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_TRUE(l.aus.startsWith(a + QStringLiteral(": already in the archive ("))) << l.aus.toStdString();
+    auto v = verbinden();
+    ASSERT_TRUE(v);
+    QString f;
+    EXPECT_EQ(v->wert(QStringLiteral("SELECT count(*) FROM ardanis_recordings WHERE source_file IN ('a.umd', 'b.umd')"), f), QStringLiteral("2"));
+    EXPECT_EQ(v->wert(QStringLiteral("SELECT comment FROM ardanis_recordings WHERE source_file = 'b.umd'"), f), QStringLiteral("B"));
+
+    // A refused login: the server's reason, exit 1, no password shown.
+    l = push({QStringLiteral("--db"), db + QStringLiteral("&password=wrong-Secret"), a});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.fehler.contains(QStringLiteral("archive: ")) && l.fehler.contains(QStringLiteral("password authentication failed")))
+        << l.fehler.toStdString();
+    EXPECT_FALSE(l.fehler.contains(QStringLiteral("wrong-Secret")));
+    // A file that is no data file, and wrong use.
+    l = push({QStringLiteral("--db"), db, fremd.fileName()});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.fehler.contains(QStringLiteral("note.umd: "))) << l.fehler.toStdString();
+    EXPECT_EQ(push({QStringLiteral("--db"), db}).code, 2);
 }
