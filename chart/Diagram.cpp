@@ -629,7 +629,6 @@ void Diagram::folgenKnopfAktualisieren()
         for (const auto& k : gruppe.kurven)
             waechst = waechst || (k->zeiten() && k->zeiten()->waechst());
     a->setEnabled(waechst);
-    a->setChecked(folgt_);
 }
 
 std::shared_ptr<plot::ZeitReihe> Diagram::wachsendeZeiten()

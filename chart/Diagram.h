@@ -261,7 +261,8 @@ private:
     void ansichtNachfuehren();
     // The view of a following chart after an append.
     void laufendNachfuehren();
-    // The follow button: usable while a curve grows, checked while following.
+    // The follow button is usable while a curve grows (folgenSetzen keeps
+    // it checked while following).
     void folgenKnopfAktualisieren();
     void nutzerZoom() { folgenSetzen(false); }
     // Calls `tun` for each curve of channel `kanal` of a source; true when

@@ -247,9 +247,10 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
         zyklen = 0;
     // A suspicion that the next disturbance cut short, before records in
     // real time proved or cleared its step, is decided unproven: its records
-    // may lie a step after lost cycles, so they do not set the phase. Otherwise, after a stall longer than the phase window, their
-    // phase would be the only one left and the step would never be filled;
-    // kept out, the next disturbance measures it and fills it there.
+    // may lie a step after lost cycles, so they do not set the phase.
+    // Otherwise, after a stall longer than the phase window, their phase
+    // would be the only one left and the step would never be filled; kept
+    // out, the next disturbance measures it and fills it there.
     const bool unbewiesen = e.typ == Typ::Verdacht && zyklen == 0 && (gedraengt || mehr >= 2);
 
     offen_.pop_front();
