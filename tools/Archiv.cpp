@@ -10,8 +10,6 @@
 #include "UmdDatei.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -19,11 +17,6 @@
 namespace ardanis {
 
 namespace {
-
-void sagen(const QString& text)
-{
-    std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(text));
-}
 
 int verwendung()
 {
@@ -33,18 +26,6 @@ int verwendung()
                "         libpq's password file (~/.pgpass or $PGPASSFILE).\n",
                stderr);
     return 2;
-}
-
-// The archive id of a file, read in blocks; empty when it cannot be read.
-QString dateiId(const QString& pfad)
-{
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!h.addData(&f))
-        return {};
-    return QString::fromLatin1(h.result().toHex());
 }
 
 } // namespace
@@ -82,7 +63,7 @@ int pushBefehl(int argc, char** argv)
         return 1;
     }
     for (const QString& datei : dateien) {
-        const QString id = dateiId(datei);
+        const QString id = archiv::archivIdDerDatei(datei);
         if (id.isEmpty()) {
             sagen(leseFehlerText(datei, 53));
             return 1;

@@ -50,11 +50,6 @@ void signaleAbfangen()
         ::sigaction(n, &s, nullptr);
 }
 
-void sagen(const QString& text)
-{
-    std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(text));
-}
-
 int verwendung()
 {
     std::fputs("usage: ardanis-umd record --port N [--cycle MS] [--start COND] [--signal S] [--pretrigger]\n"

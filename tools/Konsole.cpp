@@ -44,6 +44,11 @@ QString leseFehlerText(const QString& datei, int fehler)
     return QStringLiteral("%1: %2 (error %3)").arg(datei, QLatin1String(grund)).arg(fehler);
 }
 
+void sagen(const QString& text)
+{
+    std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(text));
+}
+
 QString isoZeit(double datum)
 {
     return dateTimeAusDatum(datum).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));

@@ -24,6 +24,9 @@ QString isoZeit(double datum);
 // A CSV field, quoted when it holds a comma, a quote or a line break.
 QString csvFeld(const QString& s);
 
+// A message on standard error: "ardanis-umd: TEXT".
+void sagen(const QString& text);
+
 // Says on standard error that records have no valid time.
 void zeitenWarnen(const QString& datei, int32_t ungueltig);
 

@@ -2,16 +2,17 @@
 
 #include "Datensatz.h"
 #include "Datum.h"
+#include "PqErgebnis.h"
 #include "Sonderwert.h"
+#include "UmdDatei.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QTimeZone>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include "PqErgebnis.h"
+#include <QTimeZone>
 
 #include <libpq-fe.h>
 
@@ -55,6 +56,15 @@ void be64(QByteArray& b, int64_t v)
     for (int i = 0; i < 8; ++i)
         s[i] = char(u >> (56 - 8 * i));
     b.append(s, 8);
+}
+
+// Writes the length of the field that starts after the 4 bytes at `bei`,
+// now that its content is in `b`.
+void laengeEintragen(QByteArray& b, qsizetype bei)
+{
+    const uint32_t laenge = uint32_t(b.size() - bei - 4);
+    for (int j = 0; j < 4; ++j)
+        b[bei + j] = char(laenge >> (24 - 8 * j));
 }
 
 // Microseconds since 2000-01-01 00:00 UTC of a local date of the file.
@@ -131,18 +141,22 @@ QString archivId(const QByteArray& inhalt)
     return QString::fromLatin1(QCryptographicHash::hash(inhalt, QCryptographicHash::Sha256).toHex());
 }
 
+QString archivIdDerDatei(const QString& pfad)
+{
+    QFile f(pfad);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
+        return {};
+    return QString::fromLatin1(h.result().toHex());
+}
+
 Senden senden(Verbindung& v, const Datensatz& d, const QString& id, const QString& quelle)
 {
     Senden s;
     PGconn* c = v.roh();
     const int64_t n = std::max<int64_t>(0, d.Datensaetze);
     const std::size_t K = d.Werte.size();
-    for (int64_t i = 0; i < n; ++i)
-        if (std::size_t(i) >= d.Zeit.size() || !gueltigesDatum(d.Zeit[std::size_t(i)])) {
-            s.ergebnis = Senden::Ergebnis::UngueltigeZeit;
-            return s;
-        }
-    if (!gueltigesDatum(d.pDaten_SZ_Startzeit)) {
+    if (d.Zeit.size() < std::size_t(n) || ungueltigeZeitenZaehlen(d) > 0 || !gueltigesDatum(d.pDaten_SZ_Startzeit)) {
         s.ergebnis = Senden::Ergebnis::UngueltigeZeit;
         return s;
     }
@@ -156,17 +170,14 @@ Senden senden(Verbindung& v, const Datensatz& d, const QString& id, const QStrin
     }
     const int64_t startUs = zr.us(d.pDaten_SZ_Startzeit);
     int64_t vonUs = startUs, bisUs = startUs;
-    for (int64_t i = 0; i < n; i += std::max<int64_t>(1, n - 1)) {
+    // Cyclic records run in order: their first and last bound them; timed
+    // records need not.
+    const int64_t schritt = d.Zyklisch ? std::max<int64_t>(1, n - 1) : 1;
+    for (int64_t i = 0; i < n; i += schritt) {
         const int64_t t = zr.us(d.Zeit[std::size_t(i)]);
         vonUs = std::min(vonUs, t);
         bisUs = std::max(bisUs, t);
     }
-    if (!d.Zyklisch) // timed records need not be in order
-        for (int64_t i = 0; i < n; ++i) {
-            const int64_t t = zr.us(d.Zeit[std::size_t(i)]);
-            vonUs = std::min(vonUs, t);
-            bisUs = std::max(bisUs, t);
-        }
     if (!monateAnlegen(v, vonUs, bisUs, s.fehler))
         return s;
 
@@ -242,8 +253,8 @@ Senden senden(Verbindung& v, const Datensatz& d, const QString& id, const QStrin
         be32(b, 8);
         be64(b, zr.us(d.Zeit[std::size_t(i)]));
         // v: one float8 a channel, NULL for a special value.
-        be32(b, 0); // the length, filled in below
-        const qsizetype laengeBei = b.size() - 4;
+        const qsizetype laengeBei = b.size();
+        be32(b, 0);
         be32(b, 1);
         be32(b, sonder ? 1 : 0);
         be32(b, kOidFloat8);
@@ -258,15 +269,13 @@ Senden senden(Verbindung& v, const Datensatz& d, const QString& id, const QStrin
                 be64(b, std::bit_cast<int64_t>(w));
             }
         }
-        const int32_t laenge = int32_t(b.size() - laengeBei - 4);
-        for (int j = 0; j < 4; ++j)
-            b[laengeBei + j] = char(uint32_t(laenge) >> (24 - 8 * j));
+        laengeEintragen(b, laengeBei);
         // marker: NULL, or the special value's code at its channel.
         if (!sonder) {
             be32(b, -1);
         } else {
+            const qsizetype bei = b.size();
             be32(b, 0);
-            const qsizetype bei = b.size() - 4;
             be32(b, 1);
             be32(b, 1);
             be32(b, kOidInt4);
@@ -281,9 +290,7 @@ Senden senden(Verbindung& v, const Datensatz& d, const QString& id, const QStrin
                     be32(b, -1);
                 }
             }
-            const int32_t l = int32_t(b.size() - bei - 4);
-            for (int j = 0; j < 4; ++j)
-                b[bei + j] = char(uint32_t(l) >> (24 - 8 * j));
+            laengeEintragen(b, bei);
         }
         if (b.size() >= kBlock) {
             if (PQputCopyData(c, b.constData(), int(b.size())) != 1)

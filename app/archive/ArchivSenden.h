@@ -19,6 +19,9 @@ namespace ardanis::archiv {
 
 // The id of a file's content (SHA-256, hex).
 QString archivId(const QByteArray& inhalt);
+// The same of the file at `pfad`, read in blocks; empty when it cannot be
+// read.
+QString archivIdDerDatei(const QString& pfad);
 
 struct Senden {
     enum class Ergebnis {
