@@ -10,6 +10,7 @@
 //   ardanis-umd report [options] FILE OUT.pdf   (see Bericht.cpp)
 //   ardanis-umd recover IN OUT.umd
 //   ardanis-umd record|live --port N ...        (see Aufnahme.h)
+//   ardanis-umd push|pull|query ...             (see Archiv.h)
 
 #include "Datum.h"
 #include "Global.h"
@@ -64,6 +65,8 @@ int nutzung(bool gefragt = false)
                "                          [--json] ... OUT.umd   (ardanis-umd record --help)\n"
                "       ardanis-umd live --port N [--count K]\n"
                "       ardanis-umd push [--db CONNECTION] FILE.umd...   (ardanis-umd push --help)\n"
+               "       ardanis-umd pull [--db CONNECTION] ID|--adapter S [--from T] [--to T] OUT.umd\n"
+               "       ardanis-umd query [--db CONNECTION] [--adapter S] [--from T] [--to T] [--json]\n"
                "       ardanis-umd --help\n",
                gefragt ? stdout : stderr);
     return gefragt ? 0 : 2;
@@ -262,7 +265,11 @@ int befehlAusfuehren(int argc, char** argv)
     if (argc > 1 && std::string_view(argv[1]) == "live")
         return liveBefehl(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == "push")
-        return pushBefehl(argc, argv);
+        return pushBefehl(argc, argv, &optionen);
+    if (argc > 1 && std::string_view(argv[1]) == "pull")
+        return pullBefehl(argc, argv, &optionen);
+    if (argc > 1 && std::string_view(argv[1]) == "query")
+        return queryBefehl(argc, argv);
     QCoreApplication app(argc, argv);
     QStringList a = app.arguments().mid(1);
     if (a.isEmpty())

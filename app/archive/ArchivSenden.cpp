@@ -25,13 +25,6 @@ namespace ardanis::archiv {
 
 namespace {
 
-// Days of the file's dates from 1899-12-30 to the epochs in use here.
-constexpr double kTag2000 = 36526.0;
-constexpr double kTag1970 = 25569.0;
-constexpr double kUsProTag = 86400e6;
-// Type numbers of the server's binary array format.
-constexpr int32_t kOidFloat8 = 701;
-constexpr int32_t kOidInt4 = 23;
 // Bytes handed to the server at a time.
 constexpr qsizetype kBlock = 1 << 20;
 
@@ -102,6 +95,7 @@ QJsonObject kopfAls(const Datensatz& d)
                         {QStringLiteral("type_code"), d.LoggerTypCode},
                         {QStringLiteral("start_local"), d.pDaten_SZ_Startzeit},
                         {QStringLiteral("stop_local"), d.Stoppzeit},
+                        {QStringLiteral("time_zone"), QString::fromUtf8(QTimeZone::systemTimeZoneId())},
                         {QStringLiteral("device_channels"), geraet},
                         {QStringLiteral("data_channels"), daten}};
 }

@@ -1,6 +1,7 @@
 // The archive's connection and schema against a PostgreSQL server the test
 // starts itself.
 
+#include "ArchivHolen.h"
 #include "ArchivSenden.h"
 #include "ArchivVerbindung.h"
 #include "Datensatz.h"
@@ -9,6 +10,9 @@
 #include "UmdDatei.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -22,6 +26,10 @@
 
 using namespace ardanis;
 using namespace ardanis::archiv;
+
+namespace {
+constexpr double kUsProTagTest = 86400e6;
+}
 
 class ArchivTest : public ::testing::Test {
 protected:
@@ -72,6 +80,24 @@ protected:
         d.Stoppzeit = d.Zeit[std::size_t(n - 1)];
         d.Kommentar = QStringLiteral("leak test, line 7");
         return d;
+    }
+
+    struct Lauf {
+        int code;
+        QString aus, fehler;
+    };
+    // ardanis-umd as its own process; `umgebung` adds or replaces variables.
+    static Lauf werkzeug(const QStringList& argumente, const QList<QPair<QString, QString>>& umgebung = {})
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("ARDANIS_DB"));
+        for (const auto& [name, wert] : umgebung)
+            env.insert(name, wert);
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ardanis-umd"), argumente);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return Lauf {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 
     static inline test::PostgresServer* server_ = nullptr;
@@ -311,4 +337,111 @@ TEST_F(ArchivTest, PushSendsEachFileOnceAndSaysWhyWhenItCannot)
     EXPECT_EQ(l.code, 1);
     EXPECT_TRUE(l.fehler.contains(QStringLiteral("note.umd: "))) << l.fehler.toStdString();
     EXPECT_EQ(push({QStringLiteral("--db"), db}).code, 2);
+}
+
+TEST_F(ArchivTest, PullGivesBackTheRecordingValueForValueWhereverItRuns)
+{
+    QTemporaryDir ordner;
+    const auto pfad = [&](const char* name) { return ordner.filePath(QString::fromLatin1(name)); };
+    // A cyclic recording over the turn of the year, and timed records at
+    // uneven microseconds with special values, fractions and negatives.
+    Datensatz zyklisch = aufnahme(5000, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58, 500)), 3);
+    zyklisch.Kommentar = QStringLiteral("line 7\nvalve B, ÄÖÜ");
+    // An adapter of its own in the shared database.
+    zyklisch.LoggerTypCode = 0x38007777;
+    Datensatz zeitlich = aufnahme(700, QDateTime(QDate(2026, 5, 4), QTime(10, 0)), 2);
+    zeitlich.LoggerTypCode = 0x38007777;
+    zeitlich.Zyklisch = false;
+    zeitlich.pDaten_Zykluszeit = 0;
+    for (int32_t i = 0; i < 700; ++i) {
+        const QDateTime t = QDateTime(QDate(2026, 5, 4), QTime(10, 0)).addMSecs(qint64(i) * 370 + (i * 7919) % 1000);
+        zeitlich.Zeit[std::size_t(i)] = datumAusDateTime(t) + double((i * 131) % 1000) / kUsProTagTest;
+        zeitlich.Werte[1][std::size_t(i)] = i % 3 == 0 ? -0.000125 * i : 1e-6 * i;
+    }
+    zeitlich.pDaten_SZ_Startzeit = zeitlich.Zeit[0];
+    ASSERT_EQ(umdSchreiben(pfad("c.umd"), zyklisch, zyklisch.Kommentar, UmdOptionen {}), 0);
+    ASSERT_EQ(umdSchreiben(pfad("t.umd"), zeitlich, QStringLiteral("timed"), UmdOptionen {}), 0);
+    const QString db = server_->verbindung();
+    const QList<QPair<QString, QString>> berlin {{QStringLiteral("TZ"), QStringLiteral("Europe/Berlin")}};
+    const QList<QPair<QString, QString>> newYork {{QStringLiteral("TZ"), QStringLiteral("America/New_York")}};
+    Lauf l = werkzeug({QStringLiteral("push"), QStringLiteral("--db"), db, pfad("c.umd"), pfad("t.umd")}, berlin);
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    const QString idZyklisch = archivIdDerDatei(pfad("c.umd")), idZeitlich = archivIdDerDatei(pfad("t.umd"));
+
+    const auto gleich = [&](const char* original, const char* geholt, bool aufDieMikrosekunde) {
+        Datensatz a, b;
+        ASSERT_EQ(umdLesen(pfad(original), a, UmdOptionen {}).ergebnis, UmdLesen::Ergebnis::Gelesen);
+        ASSERT_EQ(umdLesen(pfad(geholt), b, UmdOptionen {}).ergebnis, UmdLesen::Ergebnis::Gelesen);
+        ASSERT_EQ(a.Datensaetze, b.Datensaetze);
+        ASSERT_EQ(a.Werte.size(), b.Werte.size());
+        EXPECT_EQ(a.Zyklisch, b.Zyklisch);
+        EXPECT_EQ(a.pDaten_Zykluszeit, b.pDaten_Zykluszeit);
+        EXPECT_EQ(a.FileTimebase, b.FileTimebase);
+        EXPECT_EQ(a.LoggerTypCode, b.LoggerTypCode);
+        EXPECT_EQ(a.pDaten_SZ_Startzeit, b.pDaten_SZ_Startzeit);
+        EXPECT_EQ(a.Kommentar, b.Kommentar);
+        for (std::size_t k = 0; k < a.datenKanaele.size(); ++k) {
+            EXPECT_EQ(a.datenKanaele[k].Messart, b.datenKanaele[k].Messart);
+            EXPECT_EQ(a.datenKanaele[k].EinheitCode, b.datenKanaele[k].EinheitCode);
+            EXPECT_EQ(a.datenKanaele[k].Format, b.datenKanaele[k].Format);
+            // Bit for bit, markers included.
+            EXPECT_EQ(std::memcmp(a.Werte[k].data(), b.Werte[k].data(), sizeof(double) * std::size_t(a.Datensaetze)), 0) << k;
+        }
+        int falsch = 0;
+        for (int32_t i = 0; i < a.Datensaetze; ++i) {
+            const double x = a.Zeit[std::size_t(i)], y = b.Zeit[std::size_t(i)];
+            falsch += aufDieMikrosekunde ? std::llround((x - 36526.0) * kUsProTagTest) != std::llround((y - 36526.0) * kUsProTagTest)
+                                         : x != y;
+        }
+        EXPECT_EQ(falsch, 0);
+        EXPECT_EQ(a.KanalGueltig, b.KanalGueltig);
+    };
+    // By the start of its id, pulled in another time zone: the times stay
+    // those of the place it was recorded.
+    l = werkzeug({QStringLiteral("pull"), QStringLiteral("--db"), db, idZyklisch.left(10), pfad("c2.umd")}, newYork);
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_EQ(l.aus, pfad("c2.umd") + QStringLiteral(": 5000 records of recording %1 written\n").arg(idZyklisch));
+    gleich("c.umd", "c2.umd", false);
+    // By adapter and time (an offset given), timed records to the microsecond.
+    l = werkzeug({QStringLiteral("pull"), QStringLiteral("--db"), db, QStringLiteral("--adapter"), QStringLiteral("38007777"),
+                  QStringLiteral("--from"), QStringLiteral("2026-05-04T07:59:00Z"), QStringLiteral("--to"), QStringLiteral("2026-05-04T09:01+01:00"),
+                  pfad("t2.umd")},
+                 newYork);
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    gleich("t.umd", "t2.umd", true);
+
+    // query: both, oldest first, as JSON and as a table.
+    l = werkzeug({QStringLiteral("query"), QStringLiteral("--db"), db, QStringLiteral("--adapter"), QStringLiteral("38007777"),
+                  QStringLiteral("--from"), QStringLiteral("2026-05-01"), QStringLiteral("--to"), QStringLiteral("2027-01-02"), QStringLiteral("--json")},
+                 berlin);
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    const QJsonArray liste = QJsonDocument::fromJson(l.aus.toUtf8()).array();
+    ASSERT_EQ(liste.size(), 2) << l.aus.toStdString();
+    EXPECT_EQ(liste[0].toObject().value(QStringLiteral("id")).toString(), idZeitlich);
+    EXPECT_EQ(liste[0].toObject().value(QStringLiteral("records")).toInt(), 700);
+    EXPECT_TRUE(liste[0].toObject().value(QStringLiteral("cycle_ms")).isNull());
+    EXPECT_EQ(liste[1].toObject().value(QStringLiteral("id")).toString(), idZyklisch);
+    EXPECT_EQ(liste[1].toObject().value(QStringLiteral("started")).toString(), QStringLiteral("2026-12-31T22:59:58.500Z"));
+    EXPECT_EQ(liste[1].toObject().value(QStringLiteral("cycle_ms")).toDouble(), 1.0);
+    l = werkzeug({QStringLiteral("query"), QStringLiteral("--db"), db, QStringLiteral("--adapter"), QStringLiteral("38007777"),
+                  QStringLiteral("--from"), QStringLiteral("2026-12-31")},
+                 berlin);
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    const QStringList zeilen = l.aus.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), 2) << l.aus.toStdString();
+    EXPECT_TRUE(zeilen[0].startsWith(QStringLiteral("ID "))) << zeilen[0].toStdString();
+    EXPECT_TRUE(zeilen[1].startsWith(idZyklisch.left(12) + u' ')) << zeilen[1].toStdString();
+    EXPECT_TRUE(zeilen[1].endsWith(QStringLiteral(" 38007777 2026-12-31 23:59:58       5000 line 7"))) << zeilen[1].toStdString();
+
+    // Several match, none matches, a wrong id: exit 1 and why; nothing written.
+    l = werkzeug({QStringLiteral("pull"), QStringLiteral("--db"), db, QStringLiteral("--adapter"), QStringLiteral("38007777"),
+                  QStringLiteral("--from"), QStringLiteral("2026-05-01"), pfad("x.umd")});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.fehler.contains(QStringLiteral("Several recordings match"))) << l.fehler.toStdString();
+    l = werkzeug({QStringLiteral("pull"), QStringLiteral("--db"), db, QStringLiteral("0000ffff"), pfad("x.umd")});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.fehler.contains(QStringLiteral("No recording in the archive matches"))) << l.fehler.toStdString();
+    EXPECT_EQ(werkzeug({QStringLiteral("pull"), QStringLiteral("--db"), db, QStringLiteral("x'; DROP TABLE ardanis_records; --"), pfad("x.umd")}).code, 1);
+    EXPECT_FALSE(QFile::exists(pfad("x.umd")));
+    EXPECT_EQ(werkzeug({QStringLiteral("pull"), QStringLiteral("--db"), db, QStringLiteral("--from"), QStringLiteral("yesterday"), pfad("x.umd")}).code, 2);
 }
