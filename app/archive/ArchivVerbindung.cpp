@@ -81,8 +81,12 @@ Verbindung::~Verbindung()
 
 std::unique_ptr<Verbindung> Verbindung::oeffnen(const QString& text, QString& fehler)
 {
+    // A server that does not answer is given up after a while, unless the
+    // connection text sets a time of its own.
     const QByteArray t = text.toUtf8();
-    PGconn* c = PQconnectdb(t.constData());
+    const char* namen[] = {"connect_timeout", "dbname", nullptr};
+    const char* werte[] = {"15", t.constData(), nullptr};
+    PGconn* c = PQconnectdbParams(namen, werte, 1);
     if (!c) {
         fehler = QStringLiteral("out of memory");
         return nullptr;

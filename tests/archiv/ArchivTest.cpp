@@ -3,6 +3,7 @@
 
 #include "ArchivHolen.h"
 #include "ArchivSenden.h"
+#include "ArchivWarteschlange.h"
 #include "ArchivVerbindung.h"
 #include "Datensatz.h"
 #include "Datum.h"
@@ -444,4 +445,63 @@ TEST_F(ArchivTest, PullGivesBackTheRecordingValueForValueWhereverItRuns)
     EXPECT_EQ(werkzeug({QStringLiteral("pull"), QStringLiteral("--db"), db, QStringLiteral("x'; DROP TABLE ardanis_records; --"), pfad("x.umd")}).code, 1);
     EXPECT_FALSE(QFile::exists(pfad("x.umd")));
     EXPECT_EQ(werkzeug({QStringLiteral("pull"), QStringLiteral("--db"), db, QStringLiteral("--from"), QStringLiteral("yesterday"), pfad("x.umd")}).code, 2);
+}
+
+TEST_F(ArchivTest, SavedFilesWaitWhileTheArchiveIsAwayAlsoOverARestartAndGoWhenItIsBack)
+{
+    QTemporaryDir ordner;
+    const auto pfad = [&](const char* name) { return ordner.filePath(QString::fromLatin1(name)); };
+    Datensatz a = aufnahme(400, QDateTime(QDate(2026, 8, 3), QTime(6, 0)));
+    a.LoggerTypCode = 0x38005555;
+    Datensatz b = aufnahme(500, QDateTime(QDate(2026, 8, 4), QTime(6, 0)));
+    b.LoggerTypCode = 0x38005555;
+    ASSERT_EQ(umdSchreiben(pfad("a.umd"), a, QStringLiteral("A"), UmdOptionen {}), 0);
+    ASSERT_EQ(umdSchreiben(pfad("b.umd"), b, QStringLiteral("B"), UmdOptionen {}), 0);
+    QFile fremd(pfad("note.umd"));
+    ASSERT_TRUE(fremd.open(QIODevice::WriteOnly));
+    fremd.write("no measurement data");
+    fremd.close();
+
+    const ArchivWarteschlange::Einrichtung einrichtung {pfad("queue"), [] { return server_->verbindung(); }, {}, 100, 400};
+    const auto bis = [](const std::function<bool()>& fertig) {
+        const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fertig() && std::chrono::steady_clock::now() < ende) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return fertig();
+    };
+    QString f;
+    ASSERT_TRUE(server_->anhalten(f)) << f.toStdString();
+    {
+        ArchivWarteschlange q(einrichtung);
+        q.einreihen(pfad("a.umd"));
+        q.einreihen(pfad("note.umd"));
+        // A try failed: both wait, and say why.
+        EXPECT_TRUE(bis([&] { return !q.meldung(pfad("a.umd")).isEmpty(); }));
+        EXPECT_EQ(q.zustand(pfad("a.umd")), ArchivWarteschlange::Zustand::Wartet);
+        EXPECT_EQ(q.zustand(pfad("note.umd")), ArchivWarteschlange::Zustand::Wartet);
+        EXPECT_EQ(q.zustand(pfad("b.umd")), ArchivWarteschlange::Zustand::Keiner);
+    }
+    // The program ended; the queue is kept.
+    QFile datei(pfad("queue"));
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    EXPECT_EQ(datei.readAll(), (pfad("a.umd") + u'\n' + pfad("note.umd") + u'\n').toUtf8());
+    datei.close();
+
+    ASSERT_TRUE(server_->fortsetzen(f)) << f.toStdString();
+    ArchivWarteschlange q(einrichtung);
+    EXPECT_EQ(q.zustand(pfad("a.umd")), ArchivWarteschlange::Zustand::Wartet);
+    q.einreihen(pfad("b.umd"));
+    EXPECT_TRUE(bis([&] { return q.wartende().isEmpty(); })) << q.meldung(pfad("a.umd")).toStdString();
+    EXPECT_EQ(q.zustand(pfad("a.umd")), ArchivWarteschlange::Zustand::Archiviert) << q.meldung(pfad("a.umd")).toStdString();
+    EXPECT_EQ(q.zustand(pfad("b.umd")), ArchivWarteschlange::Zustand::Archiviert);
+    EXPECT_EQ(q.meldung(pfad("b.umd")), archivIdDerDatei(pfad("b.umd")));
+    EXPECT_EQ(q.zustand(pfad("note.umd")), ArchivWarteschlange::Zustand::Abgelehnt);
+    EXPECT_FALSE(q.meldung(pfad("note.umd")).isEmpty());
+    auto v = verbinden();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->wert(QStringLiteral("SELECT sum(records) FROM ardanis_recordings WHERE adapter_serial = '38005555'"), f), QStringLiteral("900"));
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(datei.readAll().isEmpty());
 }
