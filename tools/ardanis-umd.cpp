@@ -21,6 +21,7 @@
 #include "Texte.h"
 #include "UmdDatei.h"
 #include "Archiv.h"
+#include "BusTexte.h"
 #include "Aufnahme.h"
 #include "Ausgabedatei.h"
 #include "Bericht.h"
@@ -72,32 +73,9 @@ int nutzung(bool gefragt = false)
     return gefragt ? 0 : 2;
 }
 
-// Language of the bus library's texts for a language base, as the program picks it.
-bus::Sprache busSprache()
-{
-    const int16_t b = busSprachOffsetVon(SprachOffset);
-    return b == 0 ? bus::Sprache::Deutsch : b == 12288 ? bus::Sprache::Spanisch : bus::Sprache::Englisch;
-}
-
-QString busText(bool (*f)(int32_t, bus::Sprache, std::string&), int32_t code)
-{
-    std::string t;
-    f(code, busSprache(), t);
-    return QString::fromStdString(t);
-}
-
 UmdOptionen optionen(CodePage cp)
 {
-    UmdOptionen o;
-    o.codePage = cp;
-    o.einheitName = [](int32_t c) { return busText(bus::einheitText, c); };
-    o.messartName = [](int32_t c) { return busText(bus::messartText, c); };
-    o.typName = [](int32_t id) {
-        std::string t;
-        bus::typText(id, t);
-        return QString::fromStdString(t);
-    };
-    return o;
+    return busLeseOptionen(cp);
 }
 
 // Shortest text that reads back as the same double.

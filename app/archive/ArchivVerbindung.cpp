@@ -3,8 +3,15 @@
 #include <QRegularExpression>
 
 #include "PqErgebnis.h"
+#include "Sprache.h"
 
 #include <libpq-fe.h>
+
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 namespace ardanis::archiv {
 
@@ -74,27 +81,69 @@ QString ohnePasswort(const QString& text)
     return t;
 }
 
+Verbindung::Verbindung(pg_conn* c) : c_(c), abbruch_(PQgetCancel(c)) {}
+
 Verbindung::~Verbindung()
 {
+    PQfreeCancel(abbruch_);
     PQfinish(c_);
 }
 
-std::unique_ptr<Verbindung> Verbindung::oeffnen(const QString& text, QString& fehler)
+void Verbindung::abbrechen()
+{
+    char puffer[256];
+    if (abbruch_)
+        PQcancel(abbruch_, puffer, int(sizeof puffer));
+}
+
+std::unique_ptr<Verbindung> Verbindung::oeffnen(const QString& text, QString& fehler, const std::atomic<bool>* abbruch)
 {
     // A server that does not answer is given up after a while, unless the
-    // connection text sets a time of its own.
+    // connection text sets a time of its own (the text's values come after
+    // ours and win).
     const QByteArray t = text.toUtf8();
     const char* namen[] = {"connect_timeout", "dbname", nullptr};
     const char* werte[] = {"15", t.constData(), nullptr};
-    PGconn* c = PQconnectdbParams(namen, werte, 1);
+    PGconn* c = PQconnectStartParams(namen, werte, 1);
     if (!c) {
-        fehler = QStringLiteral("out of memory");
+        fehler = QString::fromLocal8Bit(std::strerror(ENOMEM));
         return nullptr;
     }
-    if (PQstatus(c) != CONNECTION_OK) {
-        fehler = pqMeldung(c);
+    const auto aufgeben = [&](const QString& warum) {
+        fehler = warum;
         PQfinish(c);
         return nullptr;
+    };
+    if (PQstatus(c) == CONNECTION_BAD)
+        return aufgeben(pqMeldung(c));
+    // The connection is made step by step, so that a wait can end early;
+    // libpq leaves the time limit to whoever polls.
+    int sekunden = 15;
+    if (PQconninfoOption* o = PQconninfo(c)) {
+        for (PQconninfoOption* i = o; i->keyword; ++i)
+            if (std::strcmp(i->keyword, "connect_timeout") == 0 && i->val)
+                sekunden = std::atoi(i->val);
+        PQconninfoFree(o);
+    }
+    if (sekunden <= 0)
+        sekunden = 24 * 3600; // libpq's "wait for ever"
+    else
+        sekunden = std::max(sekunden, 2);
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(sekunden);
+    PostgresPollingStatusType schritt = PGRES_POLLING_WRITING;
+    while (schritt != PGRES_POLLING_OK) {
+        if (schritt == PGRES_POLLING_FAILED)
+            return aufgeben(pqMeldung(c));
+        pollfd p {PQsocket(c), short(schritt == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int bereit = p.fd < 0 ? 1 : ::poll(&p, 1, 100);
+        if (bereit < 0 && errno != EINTR)
+            return aufgeben(QString::fromLocal8Bit(std::strerror(errno)));
+        if (abbruch && abbruch->load())
+            return aufgeben(QString());
+        if (std::chrono::steady_clock::now() > ende)
+            return aufgeben(LadeText(748).arg(sekunden));
+        if (bereit > 0)
+            schritt = PQconnectPoll(c);
     }
     // Times travel as UTC, whatever the server's or the user's zone; the
     // server's notices ("already exists, skipping") are not for the user.

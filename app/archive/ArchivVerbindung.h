@@ -10,9 +10,11 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 struct pg_conn;
+struct pg_cancel;
 
 namespace ardanis::archiv {
 
@@ -34,7 +36,14 @@ public:
     Verbindung& operator=(const Verbindung&) = delete;
 
     // Connects; null with libpq's message in `fehler` when it could not.
-    static std::unique_ptr<Verbindung> oeffnen(const QString& text, QString& fehler);
+    // Gives up after the text's connect_timeout (15 s without one), or as
+    // soon as `abbruch` is set.
+    static std::unique_ptr<Verbindung> oeffnen(const QString& text, QString& fehler,
+                                               const std::atomic<bool>* abbruch = nullptr);
+
+    // Asks the server to stop what this connection does now; for another
+    // thread than the one that uses the connection.
+    void abbrechen();
 
     // Runs one or more statements that return no rows; false with the
     // server's message.
@@ -46,8 +55,9 @@ public:
     pg_conn* roh() const { return c_; }
 
 private:
-    explicit Verbindung(pg_conn* c) : c_(c) {}
+    explicit Verbindung(pg_conn* c);
     pg_conn* c_;
+    pg_cancel* abbruch_;
 };
 
 // Creates the archive's tables when they are missing (safe when several

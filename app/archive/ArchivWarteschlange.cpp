@@ -33,11 +33,16 @@ ArchivWarteschlange::~ArchivWarteschlange()
     {
         std::lock_guard l(m_);
         ende_ = true;
+        abbruch_ = true;
+        if (aktiv_)
+            aktiv_->abbrechen();
     }
     wecker_.notify_all();
     // A send in progress ends with its transaction; what it did not finish
     // stays in the queue's file for the next start.
     faden_.join();
+    std::lock_guard l(m_);
+    aktiv_ = nullptr;
 }
 
 void ArchivWarteschlange::einreihen(const QString& pfad)
@@ -98,6 +103,9 @@ void ArchivWarteschlange::setzen(const QString& pfad, Zustand z, const QString& 
 {
     {
         std::lock_guard l(m_);
+        // Ending: what did not finish stays queued, as it was.
+        if (ende_)
+            return;
         zustaende_.insert(pfad, z);
         meldungen_.insert(pfad, meldung);
         if (z != Zustand::Wartet) {
@@ -120,8 +128,10 @@ void ArchivWarteschlange::laufen()
         {
             std::unique_lock l(m_);
             for (;;) {
-                if (ende_)
+                if (ende_) {
+                    aktiv_ = nullptr;
                     return;
+                }
                 if (jetzt_) {
                     jetzt_ = false;
                     naechster = Uhr::now();
@@ -143,14 +153,26 @@ void ArchivWarteschlange::laufen()
             warten = std::min(warten * 2, e_.laengsteWartezeitMs);
         };
 
+        const auto trennen = [&] {
+            std::lock_guard l(m_);
+            aktiv_ = nullptr;
+            v.reset();
+        };
         const QString text = e_.verbindung ? e_.verbindung() : QString();
         if (v && text != verbundenMit)
-            v.reset();
+            trennen();
         QString fehler;
         if (!v) {
-            v = Verbindung::oeffnen(text, fehler);
+            auto neu = Verbindung::oeffnen(text, fehler, &abbruch_);
+            {
+                std::lock_guard l(m_);
+                v = std::move(neu);
+                aktiv_ = v.get();
+                if (v && ende_)
+                    v->abbrechen();
+            }
             if (v && schemaAnlegen(*v, fehler) < 0)
-                v.reset();
+                trennen();
             if (!v) {
                 spaeter(fehler);
                 continue;
@@ -182,7 +204,7 @@ void ArchivWarteschlange::laufen()
             break;
         case Senden::Ergebnis::Fehler:
             // The connection may be gone; the next try makes a new one.
-            v.reset();
+            trennen();
             spaeter(s.fehler);
             break;
         }

@@ -11,12 +11,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
 
 namespace ardanis::archiv {
+
+class Verbindung;
 
 class ArchivWarteschlange : public QObject {
     Q_OBJECT
@@ -65,6 +68,8 @@ private:
     QHash<QString, Zustand> zustaende_;
     QHash<QString, QString> meldungen_;
     bool ende_ = false;
+    std::atomic<bool> abbruch_ {false};
+    Verbindung* aktiv_ = nullptr; // the sender's connection, for a cancel
     bool jetzt_ = false;
     std::thread faden_;
 };

@@ -1,6 +1,7 @@
 #include "KNM_Datenformat.h"
 
 #include "Anbindungen.h"
+#include "Archivanbindung.h"
 #include "Global.h"
 #include "LaufzeitFehler.h"
 #include "MDI.h"
@@ -87,6 +88,27 @@ int AufnahmeOeffnen(const QString& pfad)
     return 0;
 }
 
+int ArchivDatensatzOeffnen(Datensatz&& d, const QString& titel)
+{
+    MDI* mdi = hauptfenster();
+    if (!mdi)
+        return fehler::PfadZugriffsFehler;
+    frm_TAVRO* fenster = nullptr;
+    try {
+        const int16_t slot = mdi->NeuesDatenFenster(titel, 0);
+        fenster = dynamic_cast<frm_TAVRO*>(mdi->tabellen().DatenFenster[std::size_t(slot)]);
+        if (fenster)
+            fenster->archivDatensatzZeigen(std::move(d), titel);
+    } catch (const LaufzeitFehler& e) {
+        if (fenster)
+            fenster->verwerfen();
+        if (e.nummer() != fehler::Abgebrochen)
+            warnung(fehlerMeldung(e.nummer()), 310);
+        return e.nummer();
+    }
+    return 0;
+}
+
 int DateiOeffnenDialog()
 {
     DateiDialog d;
@@ -106,6 +128,7 @@ void datenfensterAnbinden()
     a.dateiOeffnenDialog = [] { DateiOeffnenDialog(); };
     a.aufnahmeDialog = [] { frm_TAVROStarten::zeigen(); };
     a.wiederherstellenDialog = [] { frm_Wiederherstellen::anbieten(); };
+    archivAnbinden();
     a.datenFensterErzeugen = [](MDI& mdi, int16_t slot, const QString& datei, int16_t adresse) -> DatenFensterIf* {
         return new frm_TAVRO(mdi, slot, datei, adresse);
     };

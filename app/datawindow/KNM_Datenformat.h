@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "Datensatz.h"
+
 namespace ardanis {
 
 // Opens a file in a new data window (or focuses the window that shows it).
@@ -11,6 +13,9 @@ namespace ardanis {
 int DateiOeffnen(const QString& pfad);
 // Opens a recording that did not end in a window of its own, unsaved.
 int AufnahmeOeffnen(const QString& pfad);
+// Shows a recording from the archive in a new data window, like a file
+// that has no path yet (saving asks for one); `titel` is the caption.
+int ArchivDatensatzOeffnen(Datensatz&& d, const QString& titel);
 // Asks for a file and opens it.
 int DateiOeffnenDialog();
 

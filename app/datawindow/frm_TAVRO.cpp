@@ -6,6 +6,7 @@
 #include "KindMenues.h"
 
 #include "Anbindungen.h"
+#include "Archivanbindung.h"
 #include "Ausgabedatei.h"
 #include "AufnahmeEmpfaenger.h"
 #include "CodePage.h"
@@ -34,6 +35,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -212,7 +215,12 @@ void frm_TAVRO::seitenAnlegen()
     auto* layout = new QVBoxLayout(this);
     typLabel_ = new QLabel(this);
     typLabel_->setObjectName(QStringLiteral("lbl_LoggerTyp"));
-    layout->addWidget(typLabel_);
+    archivLabel_ = new QLabel(this);
+    archivLabel_->setObjectName(QStringLiteral("lbl_Archiv"));
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(typLabel_, 1);
+    kopf->addWidget(archivLabel_);
+    layout->addLayout(kopf);
     seiten_ = new QTabWidget(this);
     seiten_->setObjectName(QStringLiteral("tab_Seiten"));
     layout->addWidget(seiten_);
@@ -351,6 +359,9 @@ void frm_TAVRO::menuesAnlegen()
     const auto eintrag = [&k](QMenu* m, const char* name, std::function<void()> aktion) { return k.eintrag(m, name, std::move(aktion)); };
     QMenu* datei = menu("mnu_Datei");
     eintrag(datei, "mnu_DOeffnen", [this] { mdi_.dateiOeffnenDialog(); })->setShortcut(QKeySequence::Open);
+    QAction* ausArchiv = eintrag(datei, "mnu_DArchiv", [this] { mdi_.archivOeffnen(); });
+    ausArchiv->setText(LadeText(112));
+    ausArchiv->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     eintrag(datei, "mnu_DSpeichern", [this] { mnu_DSpeichern_Click(); })->setShortcut(QKeySequence::Save);
     eintrag(datei, "mnu_DSpeichernUnter", [this] {
         if (!AusleseLaeuft)
@@ -710,8 +721,48 @@ bool frm_TAVRO::AufnahmeWiederherstellen(const QString& pfad)
     return true;
 }
 
+void frm_TAVRO::archivDatensatzZeigen(Datensatz&& d, const QString& titel)
+{
+    daten_ = std::move(d);
+    // Saving proposes the name the file had when it was archived.
+    archivQuelle_ = daten_.Filename;
+    daten_.Filename.clear();
+    daten_.Basisadresse = 0;
+    ausArchiv_ = true;
+    datensatzZeigen(ungueltigeZeitenZaehlen(daten_), titel);
+    unterfenster_->setWindowTitle(titel);
+    archivLabel_->setText(LadeText(378));
+    CheckMenues();
+}
+
+void frm_TAVRO::archivZustandGeaendert(const QString& pfad)
+{
+    if (pfad == archivPfad_)
+        archivZustandZeigen();
+}
+
+void frm_TAVRO::archivZustandZeigen()
+{
+    auto* q = archivWarteschlange(false);
+    if (!q || archivPfad_.isEmpty())
+        return;
+    using Z = archiv::ArchivWarteschlange::Zustand;
+    const Z z = q->zustand(archivPfad_);
+    const QString meldung = q->meldung(archivPfad_);
+    archivLabel_->setText(z == Z::Archiviert ? LadeText(378)
+                          : z == Z::Wartet   ? LadeText(379)
+                          : z == Z::Abgelehnt ? LadeText(380).arg(meldung)
+                                              : QString());
+    // Why it waits (the server's words), or the id it has in the archive.
+    archivLabel_->setToolTip(meldung);
+}
+
 int frm_TAVRO::DateiSpeichern(const QString& pfad)
 {
+    // Data that came from an adapter and have no file yet go to the archive
+    // once saved, when the user wants that; an archived recording does not
+    // go there again.
+    const bool archivieren = daten_.Filename.isEmpty() && !ausArchiv_ && ArchivOptionenLesen().automatisch;
     Fortschritt& f = fortschritt();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     f.starten(LadeText(24));
@@ -728,6 +779,14 @@ int frm_TAVRO::DateiSpeichern(const QString& pfad)
     geraetelisteFuellen();
     mdi_.LetzteDateiMerken(pfad);
     CheckMenues();
+    if (archivieren) {
+        auto* q = archivWarteschlange();
+        archivPfad_ = QFileInfo(pfad).absoluteFilePath();
+        connect(q, &archiv::ArchivWarteschlange::zustandGeaendert, this, &frm_TAVRO::archivZustandGeaendert,
+                Qt::UniqueConnection);
+        q->einreihen(pfad);
+        archivZustandZeigen();
+    }
     return 0;
 }
 
@@ -735,7 +794,7 @@ int frm_TAVRO::DateiSpeichernUnter()
 {
     DateiDialog d;
     d.titel = LadeText(6);
-    d.dateiname = geraet_.Basisadresse != 0 ? QStringLiteral("*.umd") : daten_.Filename;
+    d.dateiname = geraet_.Basisadresse != 0 ? QStringLiteral("*.umd") : daten_.Filename.isEmpty() ? archivQuelle_ : daten_.Filename;
     d.filter = LadeText(403);
     d.standardEndung = QStringLiteral("umd");
     d.ueberschreibenFragen = true;

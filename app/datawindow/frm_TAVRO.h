@@ -96,6 +96,9 @@ public:
     // the data are saved or given up. False when it cannot be read or
     // another process took it meanwhile.
     bool AufnahmeWiederherstellen(const QString& pfad);
+    // A recording from the archive: shown like a file without a path; it is
+    // not sent to the archive again when saved.
+    void archivDatensatzZeigen(Datensatz&& d, const QString& titel);
     // The line to the adapter was lost: the window keeps its data as a
     // window of its own (no adapter), and watches for the same adapter to
     // come back, then offers to connect to it again.
@@ -209,6 +212,9 @@ private:
     void datensatzZeigen(int32_t ungueltigeZeiten, const QString& quelle);
     void vorlageAendernGeklickt();
     void kurvenAusDiagrammenEntfernen();
+    // The archive's word on the file this window saved last.
+    void archivZustandZeigen();
+    void archivZustandGeaendert(const QString& pfad);
     // The time stamps as the charts share them (made once per data set).
     std::shared_ptr<const tavrochart::plot::ZeitReihe> diagrammZeiten();
 
@@ -225,6 +231,10 @@ private:
     // A running recording as it comes: its file's header until the first
     // records, then the window's data set; the curves' growing time stamps.
     Datensatz aufnahmeKopf_;
+    QLabel* archivLabel_ = nullptr;
+    bool ausArchiv_ = false;
+    QString archivQuelle_;
+    QString archivPfad_; // the saved file the archive was given
     bool aufnahmeSichtbar_ = false;
     std::shared_ptr<tavrochart::plot::ZeitReihe> aufnahmeZeiten_;
     std::vector<double> aufnahmePuffer_;

@@ -76,6 +76,9 @@ void frm_Diagramm::menuesAnlegen()
         if (frei())
             mdi_.dateiOeffnenDialog();
     })->setShortcut(QKeySequence::Open);
+    QAction* ausArchiv = eintrag(datei, "mnu_DArchiv", [this] { mdi_.archivOeffnen(); });
+    ausArchiv->setText(LadeText(112));
+    ausArchiv->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     eintrag(datei, "mnu_DSchliessen", [this, frei] {
         if (frei())
             schliessen();

@@ -39,6 +39,9 @@ struct Anbindungen {
 
     // Opening files.
     std::function<void()> dateiOeffnenDialog;
+    // The shared archive: its settings, and opening a recording from it.
+    std::function<void()> archivDialog;
+    std::function<void()> archivOeffnenDialog;
     std::function<void(const QString&)> dateiOeffnen;
 
     // Child windows: create the window for a slot (not yet shown).

@@ -2,6 +2,7 @@
 
 #include "Global.h"
 #include "MDI.h"
+#include "Sprache.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -44,6 +45,7 @@ void KindMenues::gemeinsame(MDI& mdi)
         if (!AusleseLaeuft)
             h->sprache();
     });
+    eintrag(konfig, "mnu_KArchiv", [h] { h->archivEinstellen(); })->setText(LadeText(113));
 
     QMenu* fenster = menu("mnu_Fenster");
     QObject::connect(fenster, &QMenu::aboutToShow, &besitzer_, [h, fenster] { h->fensterliste(fenster, 4); });

@@ -110,6 +110,7 @@ void MDI::menuesAnlegen()
     QMenu* datei = new QMenu(this);
     datei->setObjectName(QStringLiteral("mnu_Datei"));
     aktionNeu(datei, "mnu_DOeffnen", &MDI::dateiOeffnenDialog)->setShortcut(QKeySequence::Open);
+    aktionNeu(datei, "mnu_DArchiv", &MDI::archivOeffnen)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     datei->addSeparator();
     for (int i = 0; i < 4; ++i)
         letzteDateien_[i] = letzteDateiEintrag(datei, i + 1);
@@ -125,6 +126,7 @@ void MDI::menuesAnlegen()
     aktionNeu(konfig, "mnu_KSchnittstelle", &MDI::schnittstelle);
     aktionNeu(konfig, "mnu_KTemp", &MDI::tempDatei);
     aktionNeu(konfig, "mnu_KSprache", &MDI::sprache);
+    aktionNeu(konfig, "mnu_KArchiv", &MDI::archivEinstellen);
 
     QMenu* info = new QMenu(this);
     info->setObjectName(QStringLiteral("mnu_Info"));
@@ -349,7 +351,7 @@ void MDI::Beschriftungen()
     } menues[] = {
         {"mnu_DOeffnen", 102}, {"mnu_DEnde", 106}, {"mnu_MOeffnen", 161},
         {"mnu_KSchnittstelle", 151}, {"mnu_KTemp", 152}, {"mnu_KSprache", 153},
-        {"mnu_InfoAnzeigen", 199},
+        {"mnu_InfoAnzeigen", 199}, {"mnu_DArchiv", 112}, {"mnu_KArchiv", 113},
     };
     for (const auto& m : menues)
         aktion(QString::fromLatin1(m.name))->setText(LadeText(m.text));
@@ -705,6 +707,20 @@ void MDI::dateiOeffnenDialog()
     if (AusleseLaeuft || !anbindungen().dateiOeffnenDialog)
         return;
     anbindungen().dateiOeffnenDialog();
+}
+
+void MDI::archivOeffnen()
+{
+    if (AusleseLaeuft || !anbindungen().archivOeffnenDialog)
+        return;
+    anbindungen().archivOeffnenDialog();
+}
+
+void MDI::archivEinstellen()
+{
+    if (AusleseLaeuft || !anbindungen().archivDialog)
+        return;
+    anbindungen().archivDialog();
 }
 
 void MDI::verbinden()

@@ -99,6 +99,8 @@ public:
 
     // Interactive commands (menus and toolbar).
     void dateiOeffnenDialog();
+    void archivOeffnen();
+    void archivEinstellen();
     void verbinden();
     void schnittstelle();
     void tempDatei();
