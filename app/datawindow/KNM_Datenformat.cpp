@@ -12,6 +12,7 @@
 #include "frm_Wiederherstellen.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -65,16 +66,20 @@ int DateiOeffnen(const QString& pfad)
     return 0;
 }
 
-int AufnahmeOeffnen(const QString& pfad)
+namespace {
+
+// A new data window under `titel`, filled by `fuellen`; the window goes
+// again when that fails (false or a run-time error, which is shown).
+int inNeuemFenster(const QString& titel, const std::function<bool(frm_TAVRO&)>& fuellen)
 {
     MDI* mdi = hauptfenster();
     if (!mdi)
         return fehler::PfadZugriffsFehler;
     frm_TAVRO* fenster = nullptr;
     try {
-        const int16_t slot = mdi->NeuesDatenFenster(pfad, 0);
+        const int16_t slot = mdi->NeuesDatenFenster(titel, 0);
         fenster = dynamic_cast<frm_TAVRO*>(mdi->tabellen().DatenFenster[std::size_t(slot)]);
-        if (fenster && !fenster->AufnahmeWiederherstellen(pfad)) {
+        if (fenster && !fuellen(*fenster)) {
             fenster->verwerfen();
             return fehler::PfadZugriffsFehler;
         }
@@ -88,25 +93,19 @@ int AufnahmeOeffnen(const QString& pfad)
     return 0;
 }
 
+} // namespace
+
+int AufnahmeOeffnen(const QString& pfad)
+{
+    return inNeuemFenster(pfad, [&](frm_TAVRO& f) { return f.AufnahmeWiederherstellen(pfad); });
+}
+
 int ArchivDatensatzOeffnen(Datensatz&& d, const QString& titel)
 {
-    MDI* mdi = hauptfenster();
-    if (!mdi)
-        return fehler::PfadZugriffsFehler;
-    frm_TAVRO* fenster = nullptr;
-    try {
-        const int16_t slot = mdi->NeuesDatenFenster(titel, 0);
-        fenster = dynamic_cast<frm_TAVRO*>(mdi->tabellen().DatenFenster[std::size_t(slot)]);
-        if (fenster)
-            fenster->archivDatensatzZeigen(std::move(d), titel);
-    } catch (const LaufzeitFehler& e) {
-        if (fenster)
-            fenster->verwerfen();
-        if (e.nummer() != fehler::Abgebrochen)
-            warnung(fehlerMeldung(e.nummer()), 310);
-        return e.nummer();
-    }
-    return 0;
+    return inNeuemFenster(titel, [&](frm_TAVRO& f) {
+        f.archivDatensatzZeigen(std::move(d), titel);
+        return true;
+    });
 }
 
 int DateiOeffnenDialog()
