@@ -25,7 +25,9 @@ namespace ardanis {
 
 namespace {
 
-int verwendung()
+// The usage text: on standard output when asked for (--help), else on
+// standard error with exit code 2.
+int verwendung(bool gefragt = false)
 {
     std::fputs("usage: ardanis-umd push [--db CONNECTION] [--lang de|en|cs|es] FILE.umd...\n"
                "       ardanis-umd pull [--db CONNECTION] [--lang de|en|cs|es] ID OUT.umd\n"
@@ -38,8 +40,8 @@ int verwendung()
                "         number or type. T: an ISO 8601 date or time, local unless it names its offset\n"
                "         (2026-12-01, 2026-12-01T08:00, 2026-12-01T07:00Z); recordings started from --from\n"
                "         up to before --to.\n",
-               stderr);
-    return 2;
+               gefragt ? stdout : stderr);
+    return gefragt ? 0 : 2;
 }
 
 // A time of the command line: an ISO 8601 date and time, or a date
@@ -62,14 +64,19 @@ struct Aufruf {
     QString db;
     archiv::Suche suche;
     bool json = false;
+    bool hilfe = false;
     QStringList rest;
 };
 
-// Reads the options; false on wrong use. `mitSuche`: --adapter, --from,
-// --to; `mitJson`: --json.
+// Reads the options; false on wrong use or --help. `mitSuche`: --adapter,
+// --from, --to; `mitJson`: --json.
 bool aufrufLesen(const QStringList& argumente, bool mitSuche, bool mitJson, Aufruf& a)
 {
     QStringList x = argumente;
+    if (x.contains(QStringLiteral("--help")) || x.contains(QStringLiteral("-h"))) {
+        a.hilfe = true;
+        return false;
+    }
     int16_t sprache = 2000;
     while (!x.isEmpty()) {
         const QString o = x.takeFirst();
@@ -140,7 +147,7 @@ int pushBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
     QCoreApplication app(argc, argv);
     Aufruf a;
     if (!aufrufLesen(app.arguments().mid(2), false, false, a) || a.rest.isEmpty())
-        return verwendung();
+        return verwendung(a.hilfe);
     auto v = verbinden(a, true);
     if (!v)
         return 1;
@@ -186,7 +193,7 @@ int pullBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
     QCoreApplication app(argc, argv);
     Aufruf a;
     if (!aufrufLesen(app.arguments().mid(2), true, false, a))
-        return verwendung();
+        return verwendung(a.hilfe);
     // Either an id or a search, and the target.
     const bool mitId = a.rest.size() == 2;
     if (!(mitId ? a.suche.adapter.isEmpty() && !a.suche.von.isValid() && !a.suche.bis.isValid()
@@ -248,7 +255,7 @@ int queryBefehl(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Aufruf a;
     if (!aufrufLesen(app.arguments().mid(2), true, true, a) || !a.rest.isEmpty())
-        return verwendung();
+        return verwendung(a.hilfe);
     auto v = verbinden(a, false);
     if (!v)
         return 1;

@@ -402,3 +402,34 @@ TEST_F(ArchivTest, SavedFilesWaitWhileTheArchiveIsAwayAlsoOverARestartAndGoWhenI
     ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
     EXPECT_TRUE(datei.readAll().isEmpty());
 }
+
+TEST_F(ArchivTest, ASiteThatMadeTheRecordsTableItselfKeepsItAndSendingAndReadingWorkUnchanged)
+{
+    // As a site does before converting it into a hypertable or a
+    // distributed table: the same columns, not partitioned.
+    QString f;
+    {
+        auto v = verbinden();
+        ASSERT_TRUE(v);
+        ASSERT_TRUE(v->ausfuehren(QStringLiteral("CREATE DATABASE site"), f)) << f.toStdString();
+    }
+    auto v = Verbindung::oeffnen(server_->verbindung(QStringLiteral("site")), f);
+    ASSERT_TRUE(v) << f.toStdString();
+    ASSERT_TRUE(v->ausfuehren(QStringLiteral("CREATE TABLE ardanis_records (recording text NOT NULL, idx bigint NOT NULL, "
+                                             "t timestamptz NOT NULL, v float8[] NOT NULL, marker integer[])"),
+                              f))
+        << f.toStdString();
+    ASSERT_EQ(schemaAnlegen(*v, f), kSchemaVersion) << f.toStdString();
+    const Datensatz d = aufnahme(3000, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), 2);
+    const QString id = archivId("site");
+    const Senden s = senden(*v, d, id, QStringLiteral("site.umd"));
+    ASSERT_EQ(s.ergebnis, Senden::Ergebnis::Gesendet) << s.fehler.toStdString();
+    EXPECT_EQ(v->wert(QStringLiteral("SELECT count(*) FROM pg_inherits WHERE inhparent = 'ardanis_records'::regclass"), f), QStringLiteral("0"));
+    EXPECT_EQ(v->wert(QStringLiteral("SELECT count(*) FROM ardanis_records"), f), QStringLiteral("3000"));
+    Datensatz zurueck;
+    ASSERT_EQ(holen(*v, id, zurueck).ergebnis, Holen::Ergebnis::Geholt);
+    ASSERT_EQ(zurueck.Datensaetze, 3000);
+    for (std::size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(std::memcmp(zurueck.Werte[k].data(), d.Werte[k].data(), 3000 * sizeof(double)), 0) << k;
+    EXPECT_EQ(zurueck.Zeit[2999], d.Zeit[2999]);
+}
