@@ -433,3 +433,37 @@ TEST_F(ArchivTest, ASiteThatMadeTheRecordsTableItselfKeepsItAndSendingAndReading
         EXPECT_EQ(std::memcmp(zurueck.Werte[k].data(), d.Werte[k].data(), 3000 * sizeof(double)), 0) << k;
     EXPECT_EQ(zurueck.Zeit[2999], d.Zeit[2999]);
 }
+
+TEST_F(ArchivTest, AProgramThatEndsInTheMiddleOfASendLeavesNothingHalfAndSendsItNextTime)
+{
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("gross.umd"));
+    Datensatz d = aufnahme(1000000, QDateTime(QDate(2026, 10, 5), QTime(7, 0)), 4);
+    d.LoggerTypCode = 0x38004444;
+    ASSERT_EQ(umdSchreiben(pfad, d, QStringLiteral("big"), UmdOptionen {}), 0);
+    const QString id = archivIdDerDatei(pfad);
+    const ArchivWarteschlange::Einrichtung einrichtung {ordner.filePath(QStringLiteral("queue")), [] { return server_->verbindung(); }, {},
+                                                        100, 400};
+    auto zuschauer = verbinden();
+    ASSERT_TRUE(zuschauer);
+    QString f;
+    {
+        ArchivWarteschlange q(einrichtung);
+        q.einreihen(pfad);
+        // Until the server has taken rows of it; then the program ends.
+        const auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < bis
+               && zuschauer->wert(QStringLiteral("SELECT coalesce(max(tuples_processed), 0) FROM pg_stat_progress_copy"), f).toLongLong() < 100000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(q.zustand(pfad), ArchivWarteschlange::Zustand::Wartet) << "the send ended before the program could";
+    }
+    // The send was stopped and rolled back; the file is still queued.
+    EXPECT_EQ(zuschauer->wert(QStringLiteral("SELECT count(*) FROM ardanis_recordings WHERE id = '%1'").arg(id), f), QStringLiteral("0"));
+    EXPECT_EQ(zuschauer->wert(QStringLiteral("SELECT count(*) FROM ardanis_records WHERE recording = '%1'").arg(id), f), QStringLiteral("0"));
+    ArchivWarteschlange q(einrichtung);
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (q.zustand(pfad) == ArchivWarteschlange::Zustand::Wartet && std::chrono::steady_clock::now() < ende)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(q.zustand(pfad), ArchivWarteschlange::Zustand::Archiviert) << q.meldung(pfad).toStdString();
+    EXPECT_EQ(zuschauer->wert(QStringLiteral("SELECT count(*) FROM ardanis_records WHERE recording = '%1'").arg(id), f), QStringLiteral("1000000"));
+}
