@@ -2,6 +2,7 @@
 // Small helpers around libpq shared by the archive's sources.
 
 #include <QString>
+#include <QStringList>
 
 #include <libpq-fe.h>
 
@@ -24,10 +25,14 @@ struct PqErgebnis {
     ~PqErgebnis() { PQclear(r); }
 };
 
-// libpq's message about the last failure of a connection.
+// libpq's message about the last failure of a connection, its lines
+// without the indentation libpq gives the later ones.
 inline QString pqMeldung(PGconn* c)
 {
-    return QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    QStringList zeilen = QString::fromUtf8(PQerrorMessage(c)).trimmed().split(u'\n');
+    for (QString& z : zeilen)
+        z = z.trimmed();
+    return zeilen.join(u'\n');
 }
 
 } // namespace ardanis::archiv
