@@ -245,13 +245,14 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
     // Nothing is filled after the last record.
     if (ort >= ende && !weiteres)
         zyklen = 0;
-    // A suspicion that the next disturbance cut short, before records in
-    // real time proved or cleared its step, is decided unproven: its records
-    // may lie a step after lost cycles, so they do not set the phase.
-    // Otherwise, after a stall longer than the phase window, their phase
-    // would be the only one left and the step would never be filled; kept
-    // out, the next disturbance measures it and fills it there.
-    const bool unbewiesen = e.typ == Typ::Verdacht && zyklen == 0 && (gedraengt || mehr >= 2);
+    // A disturbance that the next one cut short, before records in real
+    // time measured what it lost, is decided unproven (whether it left a
+    // trace in the bytes or not): its records may lie a step after lost
+    // cycles, so they do not set the phase. Otherwise, after a stall longer
+    // than the phase window, their phase would be the only one left and the
+    // step would never be filled; kept out, the next disturbance measures it
+    // and fills it there. The same for a suspicion whose step was not proven.
+    const bool unbewiesen = gedraengt || (e.typ == Typ::Verdacht && zyklen == 0 && mehr >= 2);
 
     offen_.pop_front();
     --ende;

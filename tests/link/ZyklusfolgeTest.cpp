@@ -286,3 +286,28 @@ TEST(Zyklusfolge, AStepWithoutTraceStaysFoundWhenAnotherDisturbanceFollowsAtOnce
             EXPECT_LE(e.falscheZeit, nach + 1) << nach << " " << laerm;
         }
 }
+
+TEST(Zyklusfolge, ALossWithATraceStaysFoundWhenAnotherDisturbanceFollowsAtOnce)
+{
+    // The same with bytes cut mid-frame at the loss, as a real line does it:
+    // the given-up bytes are reported, and one or two records later a
+    // damaged frame or noise follows. The records between the two must not
+    // set the stream's phase before the loss is measured.
+    for (long nach = 1; nach <= 2; ++nach)
+        for (bool laerm : {false, true}) {
+            Leitung l;
+            l.anzahl = 16000;
+            l.zittern = 0.0002;
+            l.spurBeiVerlust = true;
+            l.stalls = {{10.0, 0.8}};
+            const long live = long(std::ceil((10.8 - 5.0) / l.zyklus)) + 1;
+            if (laerm)
+                l.rauschenVor = {live + nach};
+            else
+                l.beschaedigt = {live + nach};
+            const Ergebnis e = durchspielen(l);
+            EXPECT_GT(e.wirklichFehlend, 100) << nach << " " << laerm;
+            EXPECT_NEAR(double(e.gefuellt), double(e.wirklichFehlend), 2.0) << nach << " " << laerm;
+            EXPECT_LE(e.falscheZeit, nach + 1) << nach << " " << laerm;
+        }
+}
