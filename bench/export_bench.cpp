@@ -1,9 +1,12 @@
 // Text export of 1 000 000 records x 4 channels (dates as text with
 // milliseconds, TAB, comma, CR LF): time of writing the file. Compared in
 // scripts/bench with pandas DataFrame.to_csv on the same values
-// (bench/pandas_export.py).
+// (bench/pandas_export.py), and with the HDF5 export of the same data set
+// (a target ending in .h5). MB/s counts the data set's times and values
+// (8 bytes each), the same for both formats.
 
 #include "Global.h"
+#include "HdfExport.h"
 #include "TextExport.h"
 
 #include <QCoreApplication>
@@ -24,8 +27,10 @@ int main(int argc, char** argv)
     d.Zyklisch = true;
     d.pDaten_Zykluszeit = 10;
     d.pDaten_SZ_Startzeit = 46000.25;
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 4; ++c) {
         d.geraeteKanaele.push_back({21, 40 + c, 1, 0, 2000, QStringLiteral("hPa"), QStringLiteral("Pressure")});
+        d.datenKanaele.push_back({21, QStringLiteral("hPa"), QStringLiteral("%1: Pressure").arg(c + 1), QStringLiteral("0.0")});
+    }
     d.Datensaetze = n;
     d.Zeit.resize(std::size_t(n));
     d.Werte.assign(4, Werteliste(std::size_t(n)));
@@ -44,8 +49,12 @@ int main(int argc, char** argv)
         return 1;
     QElapsedTimer t;
     t.start();
-    const int r = textExportieren(d, o, k, f);
+    const bool hdf = istHdfEndung(ziel);
+    HdfKontext h {k.produkt, k.fensterTitel};
+    const int r = hdf ? hdfExportieren(d, h, f) : textExportieren(d, o, k, f);
     f.close();
-    std::printf("export_s=%.3f records=%d bytes=%lld\n", t.nsecsElapsed() / 1e9, n, QFile(ziel).size());
+    const double s = t.nsecsElapsed() / 1e9;
+    std::printf("%s export_s=%.3f records=%d bytes=%lld data_mb_per_s=%.1f\n", hdf ? "hdf5" : "text", s, n, QFile(ziel).size(),
+                double(n) * 5 * 8 / 1e6 / s);
     return r;
 }

@@ -1,5 +1,7 @@
 #include "Datum.h"
 
+#include <QTimeZone>
+
 #include <cmath>
 #include <limits>
 
@@ -65,6 +67,37 @@ QTime uhrzeitAusDatum(double datum)
     qint64 tage = 0;
     int ms = 0;
     return zerlegen(datum, tage, ms) ? QTime::fromMSecsSinceStartOfDay(ms) : QTime();
+}
+
+int64_t UtcUhr::versatzUs(double datum)
+{
+    return int64_t(dateTimeAusDatum(datum).offsetFromUtc()) * 1000000;
+}
+
+UtcUhr UtcUhr::abStart(double start)
+{
+    UtcUhr u;
+    u.startUs_ = UtcUhr(start, start).us2000(start);
+    u.start_ = start;
+    u.abStart_ = true;
+    return u;
+}
+
+UtcUhr::UtcUhr(double erstes, double letztes)
+{
+    versatz_ = versatzUs(erstes);
+    // One offset only when no clock change lies between the two (equal
+    // offsets at both ends may still have a summer between them).
+    const QDateTime von = dateTimeAusDatum(erstes), bis = dateTimeAusDatum(letztes);
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (!von.isValid() || !bis.isValid() || versatzUs(letztes) != versatz_)
+        fest_ = false;
+    else if (!zone.hasTransitions())
+        fest_ = true;
+    else {
+        const QTimeZone::OffsetData wechsel = zone.nextTransition(von);
+        fest_ = !wechsel.atUtc.isValid() || wechsel.atUtc > bis;
+    }
 }
 
 } // namespace ardanis

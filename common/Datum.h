@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 
+#include <cmath>
+#include <cstdint>
+
 namespace ardanis {
 
 // 1899-12-30 as a Julian day number.
@@ -32,5 +35,42 @@ QTime uhrzeitAusDatum(double datum);
 // (fraction of a day).
 double datumAusDatum(const QDate& tag);
 double zeitAusUhrzeit(const QTime& uhrzeit);
+
+// Local dates of this machine as instants: microseconds since 2000-01-01
+// 00:00 UTC (the database's epoch) or since 1970.
+class UtcUhr {
+public:
+    // Dates read on the wall clock (timed records): one offset serves them
+    // all when no clock change lies between the first and the last;
+    // otherwise each date looks its own up.
+    UtcUhr(double erstes, double letztes);
+    // Dates of cyclic records: the start on the wall clock, then the time
+    // that has passed since it, so a clock change during the recording
+    // neither jumps nor repeats.
+    static UtcUhr abStart(double start);
+
+    int64_t us2000(double datum) const
+    {
+        if (abStart_)
+            return startUs_ + std::llround((datum - start_) * kUsProTag);
+        const int64_t lokal = std::llround((datum - kTag2000) * kUsProTag);
+        return lokal - (fest_ ? versatz_ : versatzUs(datum));
+    }
+    int64_t us1970(double datum) const { return us2000(datum) + kUs1970Bis2000; }
+    // The offset from UTC of a local date, in microseconds.
+    static int64_t versatzUs(double datum);
+
+    static constexpr double kTag2000 = 36526.0; // 2000-01-01 as a date
+    static constexpr double kUsProTag = 86400e6;
+    static constexpr int64_t kUs1970Bis2000 = INT64_C(946684800000000);
+
+private:
+    UtcUhr() = default;
+    bool fest_ = false;
+    int64_t versatz_ = 0;
+    bool abStart_ = false;
+    double start_ = 0;
+    int64_t startUs_ = 0;
+};
 
 } // namespace ardanis

@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -37,8 +38,16 @@ QFileDialog* dateiDialogBauen(const DateiDialog& d, QWidget* eltern, bool speich
     dlg->setFileMode(speichern ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!d.filter.isEmpty())
         dlg->setNameFilter(qtFilter(d.filter));
-    if (!d.standardEndung.isEmpty())
+    if (!d.standardEndung.isEmpty()) {
         dlg->setDefaultSuffix(d.standardEndung);
+        // A name typed without an ending gets the one of the chosen file
+        // type; "all files" keeps the default.
+        QObject::connect(dlg, &QFileDialog::filterSelected, dlg, [dlg, vorgabe = d.standardEndung](const QString& filter) {
+            static const QRegularExpression endung(QStringLiteral("\\*\\.(\\w+)"));
+            const QRegularExpressionMatch m = endung.match(filter);
+            dlg->setDefaultSuffix(m.hasMatch() ? m.captured(1) : vorgabe);
+        });
+    }
     if (!d.dateiname.isEmpty())
         dlg->selectFile(d.dateiname);
     dlg->setOption(QFileDialog::DontConfirmOverwrite, !d.ueberschreibenFragen);

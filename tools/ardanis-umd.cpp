@@ -5,7 +5,7 @@
 //   ardanis-umd csv [--codepage 1250|1252] FILE [OUT]
 //   ardanis-umd export [--decimal comma|point] [--divider tab|semicolon|space]
 //                      [--eol none|cr|lf|crlf] [--date text|number]
-//                      [--lang de|en|cs|es] FILE OUT
+//                      [--lang de|en|cs|es] [--format text|hdf5] FILE OUT
 //   ardanis-umd plot [--channels LIST] [--size WxH] [--lang de|en|cs|es] FILE OUT
 //   ardanis-umd report [options] FILE OUT.pdf   (see Bericht.cpp)
 //   ardanis-umd recover IN OUT.umd
@@ -14,6 +14,7 @@
 
 #include "Datum.h"
 #include "Global.h"
+#include "HdfExport.h"
 #include "Pfade.h"
 #include "Sonderwert.h"
 #include "Sprache.h"
@@ -56,7 +57,7 @@ int nutzung(bool gefragt = false)
                "       ardanis-umd csv [--codepage 1250|1252] FILE [OUT]\n"
                "       ardanis-umd export [--decimal comma|point] [--divider tab|semicolon|space]\n"
                "                          [--eol none|cr|lf|crlf] [--date text|number]\n"
-               "                          [--lang de|en|cs|es] FILE OUT\n"
+               "                          [--lang de|en|cs|es] [--format text|hdf5] FILE OUT\n"
                "       ardanis-umd plot [--channels LIST] [--size WxH] [--lang de|en|cs|es] FILE OUT.png|.svg|.pdf\n"
                "       ardanis-umd report [--from DATE] [--to DATE] [--comment] [--path] [--printdate]\n"
                "                          [--header PIC] [--footer PIC] [--landscape] [--margins T,B,L,R]\n"
@@ -191,6 +192,23 @@ int exportieren(const Datensatz& d, const QString& quelle, const QString& ziel, 
     return 1;
 }
 
+// HDF5 export of a file, through the same output rules as the text export.
+int hdfExportDatei(const Datensatz& d, const QString& quelle, const QString& ziel)
+{
+    HdfKontext k;
+    k.produkt = kProduktname + u' ' + progVersionText();
+    k.quelle = QFileInfo(quelle).absoluteFilePath();
+    Ausgabedatei f(ziel, {quelle});
+    int r = f.oeffnen() ? hdfExportieren(d, k, f.geraet()) : 0;
+    if (f.fehler() == AusgabeFehler::Keiner && r == 0 && f.abschliessen())
+        return 0;
+    if (r != 0 && f.fehler() == AusgabeFehler::Keiner)
+        std::fprintf(stderr, "ardanis-umd: %s: %s\n", qPrintable(ziel), qPrintable(fehlerMeldung(r)));
+    else
+        std::fprintf(stderr, "ardanis-umd: %s\n", qPrintable(ausgabeFehlerText(f.fehler(), f.pfad())));
+    return 1;
+}
+
 // Writes what a recording left as a finished data file: the records the
 // reader found whole, a count that says so, an end.
 int wiederherstellen(const Datensatz& d, const QString& ziel, const UmdOptionen& o, bool unterbrochen)
@@ -259,6 +277,7 @@ int befehlAusfuehren(int argc, char** argv)
     CodePage cp = CodePage::Cp1252;
     bool cpGesetzt = false;
     ExportOptionen eo;
+    int16_t format = 0; // 0 from the ending, 1 text, 2 HDF5
     SprachOffset = 2000;
     const bool istExport = befehl == QStringLiteral("export");
     // Values of the export options, as --option word -> number.
@@ -288,6 +307,8 @@ int befehlAusfuehren(int argc, char** argv)
                 ok = wahl(w, {{"text", -1}, {"number", 0}}, eo.datumsformat);
             else if (x == QStringLiteral("--lang"))
                 ok = wahl(w, {{"de", 1000}, {"en", 2000}, {"cs", 3000}, {"es", 4000}}, SprachOffset);
+            else if (x == QStringLiteral("--format"))
+                ok = wahl(w, {{"text", 1}, {"hdf5", 2}}, format);
             if (!ok)
                 return nutzung();
             continue;
@@ -341,6 +362,8 @@ int befehlAusfuehren(int argc, char** argv)
         info(d, json, r.unterbrocheneAufnahme);
         return 0;
     }
+    if (istExport && (format == 2 || (format == 0 && istHdfEndung(dateien[1]))))
+        return hdfExportDatei(d, dateien[0], dateien[1]);
     if (istExport)
         return exportieren(d, dateien[0], dateien[1], eo, cp);
     if (istRecover)

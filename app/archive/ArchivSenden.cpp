@@ -60,19 +60,6 @@ void laengeEintragen(QByteArray& b, qsizetype bei)
         b[bei + j] = char(laenge >> (24 - 8 * j));
 }
 
-// Microseconds since 2000-01-01 00:00 UTC of a local date of the file.
-struct Zeitrechnung {
-    bool festerVersatz = false;
-    int64_t versatzUs = 0;
-
-    static int64_t versatz(double datum) { return int64_t(dateTimeAusDatum(datum).offsetFromUtc()) * 1000000; }
-    int64_t us(double datum) const
-    {
-        const int64_t lokal = std::llround((datum - kTag2000) * kUsProTag);
-        return lokal - (festerVersatz ? versatzUs : versatz(datum));
-    }
-};
-
 QJsonObject kopfAls(const Datensatz& d)
 {
     QJsonArray geraet, daten;
@@ -154,21 +141,14 @@ Senden senden(Verbindung& v, const Datensatz& d, const QString& id, const QStrin
         s.ergebnis = Senden::Ergebnis::UngueltigeZeit;
         return s;
     }
-    Zeitrechnung zr;
-    {
-        const double a = n > 0 ? d.Zeit[0] : d.pDaten_SZ_Startzeit;
-        const double b = n > 0 ? d.Zeit[std::size_t(n - 1)] : a;
-        const int64_t va = Zeitrechnung::versatz(a), vb = Zeitrechnung::versatz(b);
-        zr.festerVersatz = va == vb && Zeitrechnung::versatz(d.pDaten_SZ_Startzeit) == va;
-        zr.versatzUs = va;
-    }
-    const int64_t startUs = zr.us(d.pDaten_SZ_Startzeit);
+    const UtcUhr zr = utcUhr(d);
+    const int64_t startUs = zr.us2000(d.pDaten_SZ_Startzeit);
     int64_t vonUs = startUs, bisUs = startUs;
     // Cyclic records run in order: their first and last bound them; timed
     // records need not.
     const int64_t schritt = d.Zyklisch ? std::max<int64_t>(1, n - 1) : 1;
     for (int64_t i = 0; i < n; i += schritt) {
-        const int64_t t = zr.us(d.Zeit[std::size_t(i)]);
+        const int64_t t = zr.us2000(d.Zeit[std::size_t(i)]);
         vonUs = std::min(vonUs, t);
         bisUs = std::max(bisUs, t);
     }
@@ -245,7 +225,7 @@ Senden senden(Verbindung& v, const Datensatz& d, const QString& id, const QStrin
         be32(b, 8);
         be64(b, i);
         be32(b, 8);
-        be64(b, zr.us(d.Zeit[std::size_t(i)]));
+        be64(b, zr.us2000(d.Zeit[std::size_t(i)]));
         // v: one float8 a channel, NULL for a special value.
         const qsizetype laengeBei = b.size();
         be32(b, 0);

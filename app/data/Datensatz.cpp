@@ -1,5 +1,6 @@
 #include "Datensatz.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -159,6 +160,20 @@ QString ohneEndLeerzeichen(const QString& text)
     while (n > 0 && text[n - 1] == u' ')
         --n;
     return text.left(n);
+}
+
+UtcUhr utcUhr(const Datensatz& d)
+{
+    if (d.Zyklisch)
+        return UtcUhr::abStart(d.pDaten_SZ_Startzeit);
+    double erstes = d.pDaten_SZ_Startzeit, letztes = d.pDaten_SZ_Startzeit;
+    const std::size_t n = std::min(std::size_t(std::max(d.Datensaetze, 0)), d.Zeit.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (gueltigesDatum(d.Zeit[i])) {
+            erstes = std::min(erstes, d.Zeit[i]);
+            letztes = std::max(letztes, d.Zeit[i]);
+        }
+    return UtcUhr(erstes, letztes);
 }
 
 } // namespace ardanis

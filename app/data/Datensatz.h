@@ -4,6 +4,8 @@
 // recording's start, stop and cycle time and the comment. Indices here are
 // 0-based; the window's public accessors count from 1.
 
+#include "Datum.h"
+
 #include <QString>
 #include <array>
 #include <initializer_list>
@@ -183,6 +185,11 @@ inline double zyklusZeit(double startSekunden, int64_t i, int32_t zykluszeit, do
 {
     return (startSekunden + double(i) * double(zykluszeit) / zeitTeiler) / 86400.0;
 }
+
+// The data set's times as instants (UtcUhr): cyclic records from their
+// start on, timed ones on the wall clock over the range of their valid
+// times and the start.
+UtcUhr utcUhr(const Datensatz& d);
 
 // KanalGueltig from record 1 and, for fast recordings, TAVRO_ValidData and
 // TAVRO_AusgabeSignal.

@@ -16,6 +16,7 @@
 #include "Einstellungen.h"
 #include "Fortschritt.h"
 #include "Global.h"
+#include "HdfExport.h"
 #include "KOMNET_Deklarationen.h"
 #include "TAVRO_Deklarationen.h"
 #include "LaufzeitFehler.h"
@@ -871,7 +872,7 @@ int16_t frm_TAVRO::DateiExportieren()
 {
     DateiDialog d;
     d.titel = unterfenster_->windowTitle();
-    d.filter = LadeText(402);
+    d.filter = LadeText(407);
     d.standardEndung = QStringLiteral("prn");
     d.ueberschreibenFragen = true;
     const std::optional<QString> pfad = prompts().dateiSpeichern(d, this);
@@ -895,8 +896,14 @@ int16_t frm_TAVRO::DateiExportieren()
     // onto the window's own data file.
     Ausgabedatei datei(*pfad, daten_.Filename.isEmpty() ? QStringList() : QStringList {daten_.Filename});
     int r = datei.oeffnen() ? 0 : fehler::PfadZugriffsFehler;
-    if (r == 0)
+    if (r == 0 && istHdfEndung(*pfad)) {
+        HdfKontext h;
+        h.produkt = kProduktname + u' ' + ProgVersion;
+        h.quelle = daten_.Filename.isEmpty() ? unterfenster_->windowTitle() : daten_.Filename;
+        r = hdfExportieren(daten_, h, datei.geraet());
+    } else if (r == 0) {
         r = textExportieren(daten_, o, k, datei.geraet());
+    }
     if (r == 0 && !datei.abschliessen())
         r = fehler::PfadZugriffsFehler;
     QApplication::restoreOverrideCursor();

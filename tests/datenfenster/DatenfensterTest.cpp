@@ -494,7 +494,8 @@ TEST_F(DatenfensterTest, ExportDialogDefaultsAndTheWindowsExportEqualsTheTools)
     EXPECT_EQ(IniStore(kProduktname).read("Exportsettings", "Column divider"), "2");
     EXPECT_EQ(IniStore(kProduktname).read("Exportsettings", "End of line"), "3");
     EXPECT_EQ(IniStore(kProduktname).read("Exportsettings", "Date format"), "-1");
-    EXPECT_EQ(prompts.gezeigt().last().datei.filter, LadeText(402));
+    // Text or HDF5, by the name's ending.
+    EXPECT_EQ(prompts.gezeigt().last().datei.filter, LadeText(407));
 
     const QString werkzeug = ordner.filePath("werkzeug.prn");
     QProcess p;
@@ -507,6 +508,19 @@ TEST_F(DatenfensterTest, ExportDialogDefaultsAndTheWindowsExportEqualsTheTools)
     const QByteArray inhalt = a.readAll();
     EXPECT_FALSE(inhalt.isEmpty());
     EXPECT_EQ(inhalt, b.readAll());
+    EXPECT_TRUE(prompts.meldungen().isEmpty());
+
+    // A name ending in .h5 gets the HDF5 export.
+    prompts.beiDialog("frm_ConfigExport", [](QDialog& d) {
+        d.accept();
+        return d.result();
+    });
+    const QString hdf = ordner.filePath("fenster.h5");
+    prompts.antworteText(hdf);
+    f->aktion("mnu_DExport")->trigger();
+    QFile h(hdf);
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+    EXPECT_EQ(h.read(8), QByteArray("\x89HDF\r\n\x1a\n", 8));
     EXPECT_TRUE(prompts.meldungen().isEmpty());
 
     // Never onto the window's own data file.
