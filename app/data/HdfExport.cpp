@@ -67,7 +67,7 @@ hid_t datensatzAnlegen(hid_t datei, const char* name, hid_t typ, hsize_t n)
         return H5I_INVALID_HID;
     if (n > 0) {
         const hsize_t chunk = std::min(n, kChunk);
-        if (H5Pset_chunk(eigenschaften, 1, &chunk) < 0 || H5Pset_shuffle(eigenschaften) < 0 || H5Pset_deflate(eigenschaften, 4) < 0)
+        if (H5Pset_chunk(eigenschaften, 1, &chunk) < 0 || H5Pset_shuffle(eigenschaften) < 0 || H5Pset_deflate(eigenschaften, 1) < 0)
             return H5I_INVALID_HID;
     }
     return H5Dcreate2(datei, name, typ, raum, H5P_DEFAULT, eigenschaften, H5P_DEFAULT);
