@@ -454,11 +454,18 @@ TEST_F(StreamTest, RecordedValuesPassTheAltitudeCorrectionAndTheFilterOfTheLiveV
         }
         return mx - mn;
     };
+    // Near a crest of the ripple a second of values may span only one
+    // step of the display (0.1 hPa), too little to show what a filter
+    // does: recorded again until the ripple shows.
     double live = 0;
-    aufnehmen(&live);
+    double ohneFilter = 0;
+    for (int versuch = 0; versuch < 10 && ohneFilter < 0.3; ++versuch) {
+        aufnehmen(&live);
+        ohneFilter = spanne();
+    }
+    ASSERT_GE(ohneFilter, 0.3);
     const double ohneKorrektur = live;
     EXPECT_NEAR(empfangen_.datensaetze[0][0], 1013.25, 3.5);
-    const double ohneFilter = spanne();
 
     // At 1000 m the pressure is corrected to sea level, live and recorded.
     const auto schreiben = [](int16_t funktion, double wert, int32_t nummer) {
