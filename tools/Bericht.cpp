@@ -38,15 +38,6 @@ int fehler(const QString& text)
     return 1;
 }
 
-// A local ISO 8601 date and time ("2010-01-01T00:01:00").
-std::optional<double> zeitpunkt(const QString& t)
-{
-    const QDateTime d = QDateTime::fromString(t, Qt::ISODate);
-    if (!d.isValid())
-        return std::nullopt;
-    return datumAusDateTime(d);
-}
-
 } // namespace
 
 int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QString (*sonderText)(double))
@@ -154,22 +145,10 @@ int reportBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage), QStri
 
     // The range: all records unless --from/--to name other times.
     int32_t start = 1, stop = d.Datensaetze;
-    if (!von.isEmpty() || !bis.isEmpty()) {
-        const auto t0 = von.isEmpty() ? std::optional<double>(d.Datensaetze > 0 ? d.Zeit[0] : 0) : zeitpunkt(von);
-        const auto t1 = bis.isEmpty() ? std::optional<double>(d.Datensaetze > 0 ? d.Zeit[std::size_t(d.Datensaetze - 1)] : 0)
-                                      : zeitpunkt(bis);
-        if (!t0 || !t1)
-            return fehler(LadeText(715));
-        if (*t0 < 32874 || *t1 < 32874)
-            return fehler(QLocale().toString(dateTimeAusDatum(*t0 < 32874 ? *t0 : *t1).date(), QLocale::ShortFormat)
-                          + QStringLiteral(": ") + LadeText(717));
-        if (*t1 < *t0)
-            return fehler(LadeText(713));
-        const TabellenBereich b = tabellenBereich(d.Zeit.data(), d.Datensaetze, *t0, *t1);
-        if (b.stop < b.start)
-            return fehler(LadeText(889));
-        start = b.start;
-        stop = b.stop;
+    {
+        QString grund;
+        if (!satzBereich(d, von, bis, start, stop, grund))
+            return fehler(grund);
     }
 
     // Never onto what the report reads: its data file and its pictures.

@@ -2,6 +2,7 @@
 
 #include "Datum.h"
 #include "Diagram.h"
+#include "DruckLayout.h"
 #include "Global.h"
 #include "Sonderwert.h"
 #include "Sprache.h"
@@ -85,24 +86,72 @@ void spracheEinstellen(int16_t basis)
     QLocale::setDefault(QLocale(QLatin1String(kLocales[std::clamp(basis / 1000, 1, 4) - 1])));
 }
 
-std::vector<int> zeichenKanaele(const Datensatz& d, const QString& liste, const QString& datei, int32_t ungueltigeZeiten,
-                                QString& fehler)
+std::vector<int> kanalListe(const Datensatz& d, const QString& liste, const QString& datei, QString& fehler)
 {
     std::vector<int> k;
     if (liste.isEmpty()) {
         for (int i = 1; i <= d.DatenKanalzahl(); ++i)
             k.push_back(i);
-    } else {
-        for (const QString& t : liste.split(u',')) {
-            bool ok = false;
-            const int i = t.trimmed().toInt(&ok);
-            if (!ok || i < 1 || i > d.DatenKanalzahl()) {
-                fehler = QStringLiteral("no channel %1 in %2 (it has %3)").arg(t.trimmed(), datei).arg(d.DatenKanalzahl());
-                return {};
-            }
-            k.push_back(i);
-        }
+        return k;
     }
+    for (const QString& t : liste.split(u',')) {
+        bool ok = false;
+        const int i = t.trimmed().toInt(&ok);
+        if (!ok || i < 1 || i > d.DatenKanalzahl()) {
+            fehler = QStringLiteral("no channel %1 in %2 (it has %3)").arg(t.trimmed(), datei).arg(d.DatenKanalzahl());
+            return {};
+        }
+        k.push_back(i);
+    }
+    return k;
+}
+
+std::optional<double> zeitpunkt(const QString& t)
+{
+    const QDateTime d = QDateTime::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        return std::nullopt;
+    return datumAusDateTime(d);
+}
+
+bool satzBereich(const Datensatz& d, const QString& von, const QString& bis, int32_t& start, int32_t& stop, QString& fehler)
+{
+    start = 1;
+    stop = d.Datensaetze;
+    if (von.isEmpty() && bis.isEmpty())
+        return true;
+    const auto t0 = von.isEmpty() ? std::optional<double>(d.Datensaetze > 0 ? d.Zeit[0] : 0) : zeitpunkt(von);
+    const auto t1 = bis.isEmpty() ? std::optional<double>(d.Datensaetze > 0 ? d.Zeit[std::size_t(d.Datensaetze - 1)] : 0)
+                                  : zeitpunkt(bis);
+    if (!t0 || !t1) {
+        fehler = LadeText(715);
+        return false;
+    }
+    if (*t0 < 32874 || *t1 < 32874) {
+        fehler = QLocale().toString(dateTimeAusDatum(*t0 < 32874 ? *t0 : *t1).date(), QLocale::ShortFormat) + QStringLiteral(": ")
+                 + LadeText(717);
+        return false;
+    }
+    if (*t1 < *t0) {
+        fehler = LadeText(713);
+        return false;
+    }
+    const TabellenBereich b = tabellenBereich(d.Zeit.data(), d.Datensaetze, *t0, *t1);
+    if (b.stop < b.start) {
+        fehler = LadeText(889);
+        return false;
+    }
+    start = b.start;
+    stop = b.stop;
+    return true;
+}
+
+std::vector<int> zeichenKanaele(const Datensatz& d, const QString& liste, const QString& datei, int32_t ungueltigeZeiten,
+                                QString& fehler)
+{
+    const std::vector<int> k = kanalListe(d, liste, datei, fehler);
+    if (!fehler.isEmpty())
+        return {};
     if (k.empty()) {
         fehler = datei + QStringLiteral(": no channels to draw");
         return {};

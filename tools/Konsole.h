@@ -6,6 +6,7 @@
 #include "Datensatz.h"
 #include "Prompts.h"
 
+#include <optional>
 #include <vector>
 
 namespace tavrochart {
@@ -34,6 +35,19 @@ void zeitenWarnen(const QString& datei, int32_t ungueltig);
 int16_t sprachBasis(const QString& kuerzel);
 // Program texts and the locale of dates and numbers for a language base.
 void spracheEinstellen(int16_t basis);
+
+// The channels of a list ("1,3", from 1) or all for none; empty and a
+// message in `fehler` when a listed one is not in the file.
+std::vector<int> kanalListe(const Datensatz& d, const QString& liste, const QString& datei, QString& fehler);
+
+// A local ISO 8601 date and time ("2010-01-01T00:01:00") as a date.
+std::optional<double> zeitpunkt(const QString& t);
+
+// Records (from 1) from the first at or after `von` to the last within the
+// second of `bis`, the same for reports and exports; all for neither. False
+// and a message in `fehler` for a time that is none, a range that ends
+// before it begins, or one that holds no record.
+bool satzBereich(const Datensatz& d, const QString& von, const QString& bis, int32_t& start, int32_t& stop, QString& fehler);
 
 // The channels to draw, the same for pictures and diagram reports: every
 // channel of `d` without a list, else the listed ones ("1,3"); empty and a

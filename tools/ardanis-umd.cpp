@@ -5,7 +5,8 @@
 //   ardanis-umd csv [--codepage 1250|1252] FILE [OUT]
 //   ardanis-umd export [--decimal comma|point] [--divider tab|semicolon|space]
 //                      [--eol none|cr|lf|crlf] [--date text|number]
-//                      [--lang de|en|cs|es] [--format text|hdf5] FILE OUT
+//                      [--lang de|en|cs|es] [--format text|hdf5] [--from DATE] [--to DATE]
+//                      [--channels LIST] FILE OUT
 //   ardanis-umd plot [--channels LIST] [--size WxH] [--lang de|en|cs|es] FILE OUT
 //   ardanis-umd report [options] FILE OUT.pdf   (see Bericht.cpp)
 //   ardanis-umd recover IN OUT.umd
@@ -57,7 +58,8 @@ int nutzung(bool gefragt = false)
                "       ardanis-umd csv [--codepage 1250|1252] FILE [OUT]\n"
                "       ardanis-umd export [--decimal comma|point] [--divider tab|semicolon|space]\n"
                "                          [--eol none|cr|lf|crlf] [--date text|number]\n"
-               "                          [--lang de|en|cs|es] [--format text|hdf5] FILE OUT\n"
+               "                          [--lang de|en|cs|es] [--format text|hdf5] [--from DATE] [--to DATE]\n"
+               "                          [--channels LIST] FILE OUT\n"
                "       ardanis-umd plot [--channels LIST] [--size WxH] [--lang de|en|cs|es] FILE OUT.png|.svg|.pdf\n"
                "       ardanis-umd report [--from DATE] [--to DATE] [--comment] [--path] [--printdate]\n"
                "                          [--header PIC] [--footer PIC] [--landscape] [--margins T,B,L,R]\n"
@@ -278,6 +280,7 @@ int befehlAusfuehren(int argc, char** argv)
     bool cpGesetzt = false;
     ExportOptionen eo;
     int16_t format = 0; // 0 from the ending, 1 text, 2 HDF5
+    QString exportVon, exportBis, exportKanaele;
     SprachOffset = 2000;
     const bool istExport = befehl == QStringLiteral("export");
     // Values of the export options, as --option word -> number.
@@ -309,6 +312,10 @@ int befehlAusfuehren(int argc, char** argv)
                 ok = wahl(w, {{"de", 1000}, {"en", 2000}, {"cs", 3000}, {"es", 4000}}, SprachOffset);
             else if (x == QStringLiteral("--format"))
                 ok = wahl(w, {{"text", 1}, {"hdf5", 2}}, format);
+            else if (x == QStringLiteral("--from") || x == QStringLiteral("--to") || x == QStringLiteral("--channels")) {
+                (x == QStringLiteral("--from") ? exportVon : x == QStringLiteral("--to") ? exportBis : exportKanaele) = w;
+                ok = true;
+            }
             if (!ok)
                 return nutzung();
             continue;
@@ -362,10 +369,22 @@ int befehlAusfuehren(int argc, char** argv)
         info(d, json, r.unterbrocheneAufnahme);
         return 0;
     }
-    if (istExport && (format == 2 || (format == 0 && istHdfEndung(dateien[1]))))
-        return hdfExportDatei(d, dateien[0], dateien[1]);
-    if (istExport)
+    if (istExport) {
+        // Part of the data set: records of a time range, chosen channels.
+        if (!exportVon.isEmpty() || !exportBis.isEmpty() || !exportKanaele.isEmpty()) {
+            QString grund;
+            int32_t start = 1, stop = d.Datensaetze;
+            const std::vector<int> kanaele = kanalListe(d, exportKanaele, dateien[0], grund);
+            if (!grund.isEmpty() || !satzBereich(d, exportVon, exportBis, start, stop, grund)) {
+                sagen(grund);
+                return 1;
+            }
+            d = ausschnitt(d, start, stop, kanaele);
+        }
+        if (format == 2 || (format == 0 && istHdfEndung(dateien[1])))
+            return hdfExportDatei(d, dateien[0], dateien[1]);
         return exportieren(d, dateien[0], dateien[1], eo, cp);
+    }
     if (istRecover)
         return wiederherstellen(d, dateien[1], optionen(cp), r.unterbrocheneAufnahme);
     return csv(d, dateien[0], dateien.value(1)) ? 0 : 1;

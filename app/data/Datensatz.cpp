@@ -176,4 +176,62 @@ UtcUhr utcUhr(const Datensatz& d)
     return UtcUhr(erstes, letztes);
 }
 
+Datensatz ausschnitt(const Datensatz& d, int32_t start, int32_t stop, const std::vector<int>& kanaele)
+{
+    Datensatz a;
+    a.geraeteKanaele = d.geraeteKanaele;
+    a.Zyklisch = d.Zyklisch;
+    a.pDaten_Zykluszeit = d.pDaten_Zykluszeit;
+    a.FileTimebase = d.FileTimebase;
+    a.pDaten_SZ_Startzeit = d.pDaten_SZ_Startzeit;
+    a.LoggerTypCode = d.LoggerTypCode;
+    a.P_LoggerTyp = d.P_LoggerTyp;
+    a.LoggerZyklisch = d.LoggerZyklisch;
+    a.LoggerZykluszeit = d.LoggerZykluszeit;
+    a.TAVRO_ValidData = d.TAVRO_ValidData;
+    a.TAVRO_AusgabeSignal = d.TAVRO_AusgabeSignal;
+    a.Kommentar = d.Kommentar;
+    a.Filename = d.Filename;
+    a.Basisadresse = d.Basisadresse;
+    std::vector<int> liste = kanaele;
+    if (liste.empty()) {
+        for (int k = 1; k <= d.DatenKanalzahl(); ++k)
+            liste.push_back(k);
+    } else {
+        // Value k belongs to device channel k (the text export's columns):
+        // the chosen ones go together, and a fast recording's one channel
+        // moves with its place.
+        a.geraeteKanaele.clear();
+        a.TAVRO_ValidData = 0;
+        for (std::size_t j = 0; j < liste.size(); ++j) {
+            const std::size_t k = std::size_t(liste[j] - 1);
+            if (k < d.geraeteKanaele.size())
+                a.geraeteKanaele.push_back(d.geraeteKanaele[k]);
+            if (int(k) == d.TAVRO_ValidData)
+                a.TAVRO_ValidData = int16_t(j);
+        }
+    }
+    const int32_t n = std::min<int32_t>(d.Datensaetze, int32_t(d.Zeit.size()));
+    const int32_t von = std::max(start, 1), bis = std::min(stop, n);
+    const std::size_t anzahl = bis >= von ? std::size_t(bis - von + 1) : 0;
+    a.Zeit.resize(anzahl);
+    std::copy_n(d.Zeit.begin() + (von - 1), anzahl, a.Zeit.begin());
+    for (std::size_t j = 0; j < liste.size(); ++j) {
+        const std::size_t k = std::size_t(liste[j] - 1);
+        if (k >= d.datenKanaele.size() || k >= d.Werte.size())
+            continue;
+        a.datenKanaele.push_back(d.datenKanaele[k]);
+        if (k < a.KanalGueltig.size() && j < a.KanalGueltig.size())
+            a.KanalGueltig[j] = d.KanalGueltig[k];
+        Werteliste w(anzahl);
+        std::copy_n(d.Werte[k].begin() + (von - 1), anzahl, w.begin());
+        a.Werte.push_back(std::move(w));
+    }
+    a.Datensaetze = int32_t(anzahl);
+    a.Stoppzeit = anzahl > 0 ? a.Zeit.back() : a.pDaten_SZ_Startzeit;
+    // The decimals of the whole, as the window shows them.
+    a.formateFuer = d.formateFuer == d.Datensaetze ? a.Datensaetze : -1;
+    return a;
+}
+
 } // namespace ardanis

@@ -186,6 +186,12 @@ inline double zyklusZeit(double startSekunden, int64_t i, int32_t zykluszeit, do
     return (startSekunden + double(i) * double(zykluszeit) / zeitTeiler) / 86400.0;
 }
 
+// Records `start`..`stop` (from 1) and channels `kanaele` (from 1, in that
+// order; empty for all) of `d`, for an export of part of it. Chosen channels
+// take their device channels with them; the start and the comment stay; the
+// stop is the last record's.
+Datensatz ausschnitt(const Datensatz& d, int32_t start, int32_t stop, const std::vector<int>& kanaele);
+
 // The data set's times as instants (UtcUhr): cyclic records from their
 // start on, timed ones on the wall clock over the range of their valid
 // times and the start.

@@ -189,3 +189,63 @@ TEST(HdfExport, EveryValueMarkerAndAttributeComesBackAndTimesDoNotJumpAtAClockCh
     EXPECT_EQ(a.value(QStringLiteral("records_kind")).toString(), QStringLiteral("timed"));
     EXPECT_TRUE(a.value(QStringLiteral("cycle_time_ms")).isNull());
 }
+
+TEST(HdfExport, ATimeRangeAndChosenChannelsApplyToEveryFormat)
+{
+    QTemporaryDir ordner;
+    const QString umd = ordner.filePath(QStringLiteral("c.umd"));
+    Datensatz geschrieben = zyklisch(QDate(2026, 3, 28), 300);
+    geschrieben.geraeteKanaele = {{21, 40, 1, 0, 2000, {}, {}}, {31, 41, 3, -50, 150, {}, {}}};
+    ASSERT_EQ(umdSchreiben(umd, geschrieben, QString(), UmdOptionen {}), 0);
+    Datensatz d;
+    ASSERT_EQ(umdLesen(umd, d, UmdOptionen {}).ergebnis, UmdLesen::Ergebnis::Gelesen);
+    // 10 minutes a record from 12:00: records 7..19 (from 1) lie from 13:00 to 15:00.
+    const QStringList auswahl {QStringLiteral("--from"), QStringLiteral("2026-03-28T13:00:00"), QStringLiteral("--to"),
+                               QStringLiteral("2026-03-28T15:00:00"), QStringLiteral("--channels"), QStringLiteral("2")};
+    const Export e = exportieren(umd, ordner.filePath(QStringLiteral("teil.h5")), auswahl);
+    ASSERT_EQ(e.code, 0) << e.fehler.toStdString();
+    const QJsonObject sets = e.datei.value(QStringLiteral("sets")).toObject();
+    EXPECT_FALSE(sets.contains(QStringLiteral("channel_2")));
+    const QJsonArray werte = sets.value(QStringLiteral("channel_1")).toObject().value(QStringLiteral("values")).toArray();
+    const QJsonArray t = sets.value(QStringLiteral("time")).toObject().value(QStringLiteral("values")).toArray();
+    ASSERT_EQ(werte.size(), 13);
+    ASSERT_EQ(t.size(), 13);
+    const double start = double(QDateTime(QDate(2026, 3, 28), QTime(11, 0), QTimeZone::utc()).toSecsSinceEpoch());
+    for (int j = 0; j < 13; ++j) {
+        EXPECT_EQ(werte[j].toDouble(), d.Werte[1][std::size_t(6 + j)]) << j;
+        EXPECT_EQ(t[j].toDouble(), start + 600.0 * (6 + j)) << j;
+    }
+    EXPECT_EQ(sets.value(QStringLiteral("channel_1")).toObject().value(QStringLiteral("attrs")).toObject().value(QStringLiteral("kind")).toString(),
+              QStringLiteral("2: Temperatur Öl"));
+    EXPECT_EQ(e.datei.value(QStringLiteral("attrs")).toObject().value(QStringLiteral("records")).toInt(), 13);
+
+    // The text export: the same records and channel, one line each.
+    QProcess p;
+    const auto zeilen = [&](const QStringList& mehr, const QString& ziel) {
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ardanis-umd"),
+                QStringList {QStringLiteral("export")} + mehr + QStringList {umd, ziel});
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QFile f(ziel);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().split('\r') : QList<QByteArray> {};
+    };
+    const QList<QByteArray> ganz = zeilen({}, ordner.filePath(QStringLiteral("ganz.prn")));
+    const QList<QByteArray> teil = zeilen(auswahl, ordner.filePath(QStringLiteral("teil.prn")));
+    ASSERT_GT(ganz.size(), 300);
+    // One device channel line and 287 records less, one value column (the
+    // second channel's range); the first record is the 7th.
+    EXPECT_EQ(ganz.size() - teil.size(), 1 + 287);
+    EXPECT_TRUE(teil.join('\r').contains("-50.000...150.000")) << teil.join('\r').left(300).toStdString();
+    const qsizetype kopf = teil.indexOf(QByteArray("\"Data\""));
+    ASSERT_GT(kopf, 0);
+    EXPECT_TRUE(teil[kopf + 1].endsWith("\"Value 1\"")) << teil[kopf + 1].toStdString();
+    const qsizetype kopfGanz = ganz.indexOf(QByteArray("\"Data\""));
+    ASSERT_GT(kopfGanz, 0);
+    EXPECT_EQ(teil[kopf + 2].split('\t').mid(1), QList<QByteArray>(ganz[kopfGanz + 8].split('\t').mid(1, 2)) << ganz[kopfGanz + 8].split('\t').value(4))
+        << teil[kopf + 2].toStdString();
+
+    // A channel or a time that is not there: exit 1, nothing written.
+    EXPECT_EQ(exportieren(umd, ordner.filePath(QStringLiteral("x.h5")), {QStringLiteral("--channels"), QStringLiteral("3")}).code, 1);
+    EXPECT_EQ(exportieren(umd, ordner.filePath(QStringLiteral("x.h5")), {QStringLiteral("--from"), QStringLiteral("2027-01-01T00:00:00")}).code, 1);
+    EXPECT_FALSE(QFile::exists(ordner.filePath(QStringLiteral("x.h5"))));
+}
