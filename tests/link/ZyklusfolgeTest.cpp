@@ -260,54 +260,33 @@ TEST(Zyklusfolge, ALossNearTheEndIsFilledThoughTheReaderFellBehindAgainAndAgain)
     EXPECT_NEAR(double(e.gefuellt), double(e.wirklichFehlend), 2.0);
 }
 
-TEST(Zyklusfolge, AStepWithoutTraceStaysFoundWhenAnotherDisturbanceFollowsAtOnce)
+TEST(Zyklusfolge, ALossStaysFoundWhenAnotherDisturbanceFollowsAtOnce)
 {
-    // A stall longer than the phase window loses cycles without a trace in
-    // the bytes; one to three records after the backlog a damaged frame or
-    // noise follows, before the step could be proven by records in real
-    // time. The step must not become the new phase: it is filled, and every
-    // record after the second disturbance keeps its time.
-    for (long nach = 1; nach <= 3; ++nach)
-        for (bool laerm : {false, true}) {
-            Leitung l;
-            l.anzahl = 16000;
-            l.zittern = 0.0002;
-            l.stalls = {{10.0, 0.8}};
-            // The first frame read live after the stall.
-            const long live = long(std::ceil((10.8 - 5.0) / l.zyklus)) + 1;
-            if (laerm)
-                l.rauschenVor = {live + nach};
-            else
-                l.beschaedigt = {live + nach};
-            const Ergebnis e = durchspielen(l);
-            EXPECT_GT(e.wirklichFehlend, 100) << nach << " " << laerm;
-            EXPECT_NEAR(double(e.gefuellt), double(e.wirklichFehlend), 2.0) << nach << " " << laerm;
-            // At most the few records between the two may sit off their time.
-            EXPECT_LE(e.falscheZeit, nach + 1) << nach << " " << laerm;
-        }
-}
-
-TEST(Zyklusfolge, ALossWithATraceStaysFoundWhenAnotherDisturbanceFollowsAtOnce)
-{
-    // The same with bytes cut mid-frame at the loss, as a real line does it:
-    // the given-up bytes are reported, and one or two records later a
-    // damaged frame or noise follows. The records between the two must not
-    // set the stream's phase before the loss is measured.
-    for (long nach = 1; nach <= 2; ++nach)
-        for (bool laerm : {false, true}) {
-            Leitung l;
-            l.anzahl = 16000;
-            l.zittern = 0.0002;
-            l.spurBeiVerlust = true;
-            l.stalls = {{10.0, 0.8}};
-            const long live = long(std::ceil((10.8 - 5.0) / l.zyklus)) + 1;
-            if (laerm)
-                l.rauschenVor = {live + nach};
-            else
-                l.beschaedigt = {live + nach};
-            const Ergebnis e = durchspielen(l);
-            EXPECT_GT(e.wirklichFehlend, 100) << nach << " " << laerm;
-            EXPECT_NEAR(double(e.gefuellt), double(e.wirklichFehlend), 2.0) << nach << " " << laerm;
-            EXPECT_LE(e.falscheZeit, nach + 1) << nach << " " << laerm;
-        }
+    // A stall longer than the phase window loses cycles, without a trace in
+    // the bytes or with bytes cut mid-frame (reported as given up, as a real
+    // line does it); one to three records after the backlog a damaged frame
+    // or noise follows, before the loss could be measured by records in real
+    // time. The records between the two must not become the stream's phase:
+    // the loss is filled, and every record after the second disturbance
+    // keeps its time.
+    for (bool spur : {false, true})
+        for (long nach = 1; nach <= 3; ++nach)
+            for (bool laerm : {false, true}) {
+                Leitung l;
+                l.anzahl = 16000;
+                l.zittern = 0.0002;
+                l.spurBeiVerlust = spur;
+                l.stalls = {{10.0, 0.8}};
+                // The first frame read live after the stall.
+                const long live = long(std::ceil((10.8 - 5.0) / l.zyklus)) + 1;
+                if (laerm)
+                    l.rauschenVor = {live + nach};
+                else
+                    l.beschaedigt = {live + nach};
+                const Ergebnis e = durchspielen(l);
+                EXPECT_GT(e.wirklichFehlend, 100) << spur << " " << nach << " " << laerm;
+                EXPECT_NEAR(double(e.gefuellt), double(e.wirklichFehlend), 2.0) << spur << " " << nach << " " << laerm;
+                // At most the few records between the two may sit off their time.
+                EXPECT_LE(e.falscheZeit, nach + 1) << spur << " " << nach << " " << laerm;
+            }
 }
