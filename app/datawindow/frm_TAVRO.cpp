@@ -777,6 +777,15 @@ int frm_TAVRO::DateiSpeichern(const QString& pfad)
     }
     setUngespeichert(false);
     daten_.Filename = pfad;
+    // The recording's own file has served once its data are saved: after a
+    // crash or a kill from now on it must not come back as a recording that
+    // did not end.
+    if (!tempPfad_.isEmpty() && !zustand_.TAVRO_Recording) {
+        aufnahmedateiSchliessen(aufnahmedatei_, false);
+        QFile::remove(tempPfad_);
+        aufnahmeFreigeben(tempPfad_);
+        tempPfad_.clear();
+    }
     geraetelisteFuellen();
     mdi_.LetzteDateiMerken(pfad);
     CheckMenues();

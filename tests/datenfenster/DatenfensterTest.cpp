@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
@@ -468,6 +469,18 @@ TEST_F(DatenfensterTest, ARecordingsFileGoesOnlyWhenItsDataAreSavedOrGivenUp)
     EXPECT_TRUE(f->schliessen());
     EXPECT_FALSE(QFile::exists(pfad));
     EXPECT_FALSE(QFile::exists(pfad + ".owner"));
+
+    // Saved: they go at once, while the window stays open (a kill after
+    // the save leaves nothing to offer as a recording that did not end).
+    f = aufnahme();
+    const QString zweite = f->TempPfad();
+    ASSERT_TRUE(QFile::exists(zweite));
+    ASSERT_EQ(f->DateiSpeichern(ordner.filePath("gesichert.umd")), 0);
+    EXPECT_FALSE(QFile::exists(zweite));
+    EXPECT_FALSE(QFile::exists(zweite + ".owner"));
+    EXPECT_TRUE(f->TempPfad().isEmpty());
+    EXPECT_TRUE(verwaisteAufnahmen({QFileInfo(zweite).path()}).isEmpty());
+    EXPECT_TRUE(f->schliessen());
 }
 
 TEST_F(DatenfensterTest, ExportDialogDefaultsAndTheWindowsExportEqualsTheTools)
