@@ -4,6 +4,7 @@
 // QDateTime (local time) with millisecond resolution.
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <cmath>
 #include <cstdint>
@@ -59,6 +60,11 @@ public:
     int64_t us1970(double datum) const { return us2000(datum) + kUs1970Bis2000; }
     // The offset from UTC of a local date, in microseconds.
     static int64_t versatzUs(double datum);
+    // An instant in microseconds since 2000 as a UTC time (milliseconds).
+    static QDateTime alsUtc(int64_t us2000)
+    {
+        return QDateTime::fromMSecsSinceEpoch((us2000 + kUs1970Bis2000) / 1000, QTimeZone::utc());
+    }
 
     static constexpr double kTag2000 = 36526.0; // 2000-01-01 as a date
     static constexpr double kUsProTag = 86400e6;

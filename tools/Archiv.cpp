@@ -5,7 +5,6 @@
 #include "ArchivVerbindung.h"
 #include "Datensatz.h"
 #include "Global.h"
-#include "IniStore.h"
 #include "Konsole.h"
 #include "Ausgabedatei.h"
 #include "LaufzeitFehler.h"
@@ -114,8 +113,7 @@ bool aufrufLesen(const QStringList& argumente, bool mitSuche, bool mitJson, Aufr
 std::unique_ptr<archiv::Verbindung> verbinden(const Aufruf& a, bool schemaAnlegen)
 {
     QString fehler;
-    const QString einstellung = IniStore(kProduktname).read(QStringLiteral("Archive"), QStringLiteral("Connection"));
-    auto v = archiv::Verbindung::oeffnen(archiv::verbindungsText(a.db, einstellung), fehler);
+    auto v = archiv::Verbindung::oeffnen(archiv::verbindungsText(a.db, archiv::ArchivOptionenLesen().verbindung), fehler);
     if (v && schemaAnlegen && archiv::schemaAnlegen(*v, fehler) < 0)
         v.reset();
     if (!v)

@@ -76,11 +76,6 @@ int nutzung(bool gefragt = false)
     return gefragt ? 0 : 2;
 }
 
-UmdOptionen optionen(CodePage cp)
-{
-    return busLeseOptionen(cp);
-}
-
 // Shortest text that reads back as the same double.
 std::string zahl(double v)
 {
@@ -114,7 +109,7 @@ void info(const Datensatz& d, bool json, bool unterbrochen)
         aus << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
         return;
     }
-    aus << "logger:   " << d.P_LoggerTyp << QStringLiteral(" #%1").arg(uint32_t(d.LoggerTypCode), 8, 16, QChar(u'0')).toUpper() << '\n';
+    aus << "logger:   " << d.P_LoggerTyp << QStringLiteral(" #") + seriennummerText(d.LoggerTypCode) << '\n';
     aus << "records:  " << d.Datensaetze << (d.Zyklisch ? " (cyclic, every " : " (time-stamped");
     if (d.Zyklisch && (d.FileTimebase < 0 || d.FileTimebase > 9))
         aus << d.pDaten_Zykluszeit << QStringLiteral(" in an invalid time base %1)").arg(d.FileTimebase);
@@ -255,17 +250,17 @@ int main(int argc, char** argv)
 int befehlAusfuehren(int argc, char** argv)
 {
     if (argc > 1 && std::string_view(argv[1]) == "plot")
-        return plotBefehl(argc, argv, &optionen);
+        return plotBefehl(argc, argv, &busLeseOptionen);
     if (argc > 1 && std::string_view(argv[1]) == "report")
-        return reportBefehl(argc, argv, &optionen, &sonderText);
+        return reportBefehl(argc, argv, &busLeseOptionen, &sonderText);
     if (argc > 1 && std::string_view(argv[1]) == "record")
-        return recordBefehl(argc, argv, &optionen);
+        return recordBefehl(argc, argv, &busLeseOptionen);
     if (argc > 1 && std::string_view(argv[1]) == "live")
         return liveBefehl(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == "push")
-        return pushBefehl(argc, argv, &optionen);
+        return pushBefehl(argc, argv, &busLeseOptionen);
     if (argc > 1 && std::string_view(argv[1]) == "pull")
-        return pullBefehl(argc, argv, &optionen);
+        return pullBefehl(argc, argv, &busLeseOptionen);
     if (argc > 1 && std::string_view(argv[1]) == "query")
         return queryBefehl(argc, argv);
     QCoreApplication app(argc, argv);
@@ -355,7 +350,7 @@ int befehlAusfuehren(int argc, char** argv)
         cp = codePageFuer(SprachOffset);
 
     Datensatz d;
-    const UmdLesen r = umdLesen(dateien[0], d, optionen(cp));
+    const UmdLesen r = umdLesen(dateien[0], d, busLeseOptionen(cp));
     if (r.ergebnis == UmdLesen::Ergebnis::Unbekannt) {
         std::fprintf(stderr, "ardanis-umd: %s: not a measurement data file\n", qPrintable(dateien[0]));
         return 1;
@@ -386,6 +381,6 @@ int befehlAusfuehren(int argc, char** argv)
         return exportieren(d, dateien[0], dateien[1], eo, cp);
     }
     if (istRecover)
-        return wiederherstellen(d, dateien[1], optionen(cp), r.unterbrocheneAufnahme);
+        return wiederherstellen(d, dateien[1], busLeseOptionen(cp), r.unterbrocheneAufnahme);
     return csv(d, dateien[0], dateien.value(1)) ? 0 : 1;
 }

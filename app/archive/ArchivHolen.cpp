@@ -87,11 +87,6 @@ bool arrayLesen(Leser& l, int32_t laenge, int32_t oid, int32_t anzahl, F element
     return rest == 0;
 }
 
-QDateTime utcAusUs(int64_t us2000)
-{
-    const qint64 basisMs = qint64((kTag2000 - kTag1970) * 86400.0 * 1000.0);
-    return QDateTime::fromMSecsSinceEpoch(basisMs + us2000 / 1000, QTimeZone::utc());
-}
 
 } // namespace
 
@@ -232,19 +227,20 @@ Holen holen(Verbindung& v, const QString& id, Datensatz& ziel, const std::functi
     // Timed records' times: the stored instant in the zone the recording
     // was made in; without a known zone, the offset its start had.
     const QTimeZone zone(kopf.value(QStringLiteral("time_zone")).toString().toUtf8());
-    const int64_t startLokalUs = std::llround((d.pDaten_SZ_Startzeit - kTag1970) * kUsProTag);
-    const int64_t festerVersatzUs = startLokalUs - startUtcUs1970;
+    const int64_t startLokalUs = std::llround((d.pDaten_SZ_Startzeit - UtcUhr::kTag2000) * UtcUhr::kUsProTag);
+    const int64_t festerVersatzUs = startLokalUs - (startUtcUs1970 - UtcUhr::kUs1970Bis2000);
     const auto lokalesDatum = [&](int64_t us2000) {
         int64_t versatz = festerVersatzUs;
         if (zone.isValid())
-            versatz = int64_t(zone.offsetFromUtc(utcAusUs(us2000))) * 1000000;
-        return double(us2000 + versatz) / kUsProTag + kTag2000;
+            versatz = int64_t(zone.offsetFromUtc(UtcUhr::alsUtc(us2000))) * 1000000;
+        return double(us2000 + versatz) / UtcUhr::kUsProTag + UtcUhr::kTag2000;
     };
 
     d.Datensaetze = int32_t(n);
     d.Zeit.resize(std::size_t(n));
     d.Werte.assign(K, Werteliste(std::size_t(n), kFehlwert));
     std::vector<bool> gesehen(std::size_t(n), false);
+    std::vector<bool> sonder(K, false); // a record's special values, by channel
     int64_t zeilen = 0;
     {
         const QString sql = QStringLiteral("COPY (SELECT idx, t, v, marker FROM ardanis_records WHERE recording = '%1') "
@@ -309,7 +305,7 @@ Holen holen(Verbindung& v, const QString& id, Datensatz& ziel, const std::functi
         d.Zeit[std::size_t(i)] = d.Zyklisch ? zyklusZeit(startSekunden, i, d.pDaten_Zykluszeit, zeitTeiler) : lokalesDatum(t);
         // v: a float8 a channel, NULL for a special value.
         const int32_t vLaenge = l.i32();
-        std::vector<bool> sonder(K, false);
+        std::fill(sonder.begin(), sonder.end(), false);
         const bool vOk = arrayLesen(l, vLaenge, kOidFloat8, int32_t(K), [&](int32_t k, int32_t el) {
             if (el == -1) {
                 sonder[std::size_t(k)] = true;

@@ -99,9 +99,8 @@ bool monateAnlegen(Verbindung& v, int64_t von, int64_t bis, QString& fehler)
         return false;
     if (partitioniert == u'0')
         return true;
-    const qint64 basisMs = qint64((kTag2000 - kTag1970) * 86400.0 * 1000.0);
-    const QDate erster = QDateTime::fromMSecsSinceEpoch(basisMs + von / 1000, QTimeZone::utc()).date();
-    const QDate letzter = QDateTime::fromMSecsSinceEpoch(basisMs + bis / 1000, QTimeZone::utc()).date();
+    const QDate erster = UtcUhr::alsUtc(von).date();
+    const QDate letzter = UtcUhr::alsUtc(bis).date();
     QString sql = QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(734200118);");
     for (QDate m(erster.year(), erster.month(), 1); m <= letzter; m = m.addMonths(1)) {
         const QDate n = m.addMonths(1);
@@ -172,13 +171,12 @@ Senden senden(Verbindung& v, const Datensatz& d, const QString& id, const QStrin
         QJsonArray kanaele;
         for (const DatenKanal& k : d.datenKanaele)
             kanaele.append(QJsonObject {{QStringLiteral("kind"), k.Messart}, {QStringLiteral("unit"), k.Einheit}});
-        const double zyklusMs = d.pDaten_Zykluszeit * std::pow(10.0, 3 - d.FileTimebase);
         const QByteArray werte[] = {
             id.toUtf8(),
             d.P_LoggerTyp.toUtf8(),
-            QStringLiteral("%1").arg(uint32_t(d.LoggerTypCode), 8, 16, QChar(u'0')).toUpper().toUtf8(),
-            QByteArray::number(double(startUs) / 1e6 + (kTag2000 - kTag1970) * 86400.0, 'f', 6),
-            QByteArray::number(zyklusMs, 'g', 17),
+            seriennummerText(d.LoggerTypCode).toUtf8(),
+            QByteArray::number(double(startUs + UtcUhr::kUs1970Bis2000) / 1e6, 'f', 6),
+            QByteArray::number(zyklusMillisekunden(d), 'g', 17),
             QByteArray::number(qlonglong(n)),
             QJsonDocument(kanaele).toJson(QJsonDocument::Compact),
             QJsonDocument(kopfAls(d)).toJson(QJsonDocument::Compact),

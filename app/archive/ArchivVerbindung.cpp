@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "Global.h"
+#include "IniStore.h"
 #include "PqErgebnis.h"
 #include "Sprache.h"
 
@@ -55,7 +57,28 @@ INSERT INTO ardanis_schema (version) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM ar
 COMMIT;
 )sql";
 
+const QString kAbschnitt = QStringLiteral("Archive");
+const QString kVerbindung = QStringLiteral("Connection");
+const QString kAutomatisch = QStringLiteral("Archive_After_Save");
+
 } // namespace
+
+ArchivOptionen ArchivOptionenLesen()
+{
+    // A store of its own: the archive's thread reads it too.
+    const IniStore store(kProduktname);
+    ArchivOptionen o;
+    o.verbindung = store.read(kAbschnitt, kVerbindung);
+    o.automatisch = store.read(kAbschnitt, kAutomatisch, QStringLiteral("0")) == QStringLiteral("1");
+    return o;
+}
+
+bool ArchivOptionenSpeichern(const ArchivOptionen& o)
+{
+    IniStore store(kProduktname);
+    return store.write(kAbschnitt, kVerbindung, o.verbindung)
+           && store.write(kAbschnitt, kAutomatisch, o.automatisch ? QStringLiteral("1") : QStringLiteral("0"));
+}
 
 QString verbindungsText(const QString& option, const QString& einstellung)
 {
@@ -148,11 +171,8 @@ std::unique_ptr<Verbindung> Verbindung::oeffnen(const QString& text, QString& fe
     // Times travel as UTC, whatever the server's or the user's zone; the
     // server's notices ("already exists, skipping") are not for the user.
     PqErgebnis r {PQexec(c, "SET TIME ZONE 'UTC'; SET client_min_messages TO warning")};
-    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) {
-        fehler = pqMeldung(c);
-        PQfinish(c);
-        return nullptr;
-    }
+    if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
+        return aufgeben(pqMeldung(c));
     return std::unique_ptr<Verbindung>(new Verbindung(c));
 }
 

@@ -21,6 +21,16 @@ namespace ardanis::archiv {
 // The version of the schema this program writes and reads.
 inline constexpr int kSchemaVersion = 1;
 
+// The program's archive settings: the connection (libpq's text, never a
+// password) and whether each recording goes there once it is saved. Read
+// by the program and by ardanis-umd; safe from any thread.
+struct ArchivOptionen {
+    QString verbindung;
+    bool automatisch = false;
+};
+ArchivOptionen ArchivOptionenLesen();
+bool ArchivOptionenSpeichern(const ArchivOptionen& o);
+
 // Which connection text counts: the command's option, else ARDANIS_DB, else
 // the program's setting.
 QString verbindungsText(const QString& option, const QString& einstellung);

@@ -10,11 +10,6 @@
 
 namespace ardanis::archiv {
 
-// Days of the file's dates from 1899-12-30 to the epochs in use here: the
-// server counts microseconds from 2000-01-01 UTC.
-inline constexpr double kTag2000 = 36526.0;
-inline constexpr double kTag1970 = 25569.0;
-inline constexpr double kUsProTag = 86400e6;
 // Type numbers of the server's binary array format.
 inline constexpr int32_t kOidFloat8 = 701;
 inline constexpr int32_t kOidInt4 = 23;

@@ -234,4 +234,14 @@ Datensatz ausschnitt(const Datensatz& d, int32_t start, int32_t stop, const std:
     return a;
 }
 
+QString seriennummerText(int32_t loggerTypCode)
+{
+    return QStringLiteral("%1").arg(uint32_t(loggerTypCode), 8, 16, QChar(u'0')).toUpper();
+}
+
+double zyklusMillisekunden(const Datensatz& d)
+{
+    return d.pDaten_Zykluszeit * std::pow(10.0, 3 - d.FileTimebase);
+}
+
 } // namespace ardanis

@@ -192,6 +192,12 @@ inline double zyklusZeit(double startSekunden, int64_t i, int32_t zykluszeit, do
 // stop is the last record's.
 Datensatz ausschnitt(const Datensatz& d, int32_t start, int32_t stop, const std::vector<int>& kanaele);
 
+// An adapter's serial number as the program shows it: the eight hex digits
+// of its type code, upper case.
+QString seriennummerText(int32_t loggerTypCode);
+// The cycle of cyclic records in milliseconds.
+double zyklusMillisekunden(const Datensatz& d);
+
 // The data set's times as instants (UtcUhr): cyclic records from their
 // start on, timed ones on the wall clock over the range of their valid
 // times and the start.

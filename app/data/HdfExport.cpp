@@ -152,10 +152,9 @@ int hdfExportieren(const Datensatz& d, const HdfKontext& k, QIODevice& ziel)
     }
     // What the data are.
     if (ok) {
-        const double zyklusMs = d.pDaten_Zykluszeit * std::pow(10.0, 3 - d.FileTimebase);
         ok = textAttribut(datei, "adapter", d.P_LoggerTyp)
-             && textAttribut(datei, "serial_number", QStringLiteral("%1").arg(uint32_t(d.LoggerTypCode), 8, 16, QChar(u'0')).toUpper())
-             && zahlAttribut(datei, "cycle_time_ms", H5T_IEEE_F64LE, d.Zyklisch ? zyklusMs : std::numeric_limits<double>::quiet_NaN())
+             && textAttribut(datei, "serial_number", seriennummerText(d.LoggerTypCode))
+             && zahlAttribut(datei, "cycle_time_ms", H5T_IEEE_F64LE, d.Zyklisch ? zyklusMillisekunden(d) : std::numeric_limits<double>::quiet_NaN())
              && textAttribut(datei, "records_kind", d.Zyklisch ? QStringLiteral("cyclic") : QStringLiteral("timed"))
              && textAttribut(datei, "start_time", isoMitZone(d.pDaten_SZ_Startzeit))
              && zahlAttribut(datei, "records", H5T_STD_I64LE, int64_t(n))

@@ -4,7 +4,6 @@
 #include "ArchivVerbindung.h"
 #include "Aufnahmedatei.h"
 #include "BusTexte.h"
-#include "Einstellungen.h"
 #include "Global.h"
 #include "MDI.h"
 #include "Prompts.h"
@@ -31,7 +30,7 @@ QString warteschlangenDatei()
 
 QString archivVerbindungsText()
 {
-    return archiv::verbindungsText(ArchivOptionenLesen().verbindung, QString());
+    return archiv::verbindungsText(archiv::ArchivOptionenLesen().verbindung, QString());
 }
 
 archiv::ArchivWarteschlange* archivWarteschlange(bool anlegen)

@@ -55,7 +55,7 @@ frm_ConfigArchiv::frm_ConfigArchiv(QWidget* eltern) : QDialog(eltern)
     layout->addWidget(automatisch_, 4, 0, 1, 2);
     layout->addWidget(knoepfe, 5, 0, 1, 2);
 
-    const ArchivOptionen o = ArchivOptionenLesen();
+    const archiv::ArchivOptionen o = archiv::ArchivOptionenLesen();
     // A password that came in by hand editing is not shown.
     verbindung_->setText(archiv::ohnePasswort(o.verbindung));
     automatisch_->setChecked(o.automatisch);
@@ -97,10 +97,10 @@ void frm_ConfigArchiv::accept()
         meldungZeigen(LadeText(746), windowTitle(), Symbol::Warnung, this);
         return;
     }
-    ArchivOptionen o;
+    archiv::ArchivOptionen o;
     o.verbindung = text;
     o.automatisch = automatisch_->isChecked();
-    if (!ArchivOptionenSpeichern(o)) {
+    if (!archiv::ArchivOptionenSpeichern(o)) {
         meldungZeigen(LadeText(747).arg(einstellungen().filePath()), windowTitle(), Symbol::Fehler, this);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "Anbindungen.h"
 #include "Archivanbindung.h"
+#include "ArchivVerbindung.h"
 #include "Ausgabedatei.h"
 #include "AufnahmeEmpfaenger.h"
 #include "CodePage.h"
@@ -700,7 +701,7 @@ void frm_TAVRO::datensatzZeigen(int32_t ungueltigeZeiten, const QString& quelle)
     if (geraet_.Basisadresse != 0)
         typLabel_->setText(geraet_.typText());
     else
-        typLabel_->setText(daten_.P_LoggerTyp + QStringLiteral(" #%1").arg(uint32_t(daten_.LoggerTypCode), 8, 16, QChar(u'0')).toUpper());
+        typLabel_->setText(daten_.P_LoggerTyp + QStringLiteral(" #") + seriennummerText(daten_.LoggerTypCode));
     geraetelisteFuellen();
     if (daten_.Datensaetze < 1)
         meldungZeigen(LadeText(732), kProduktname, Symbol::Information, this);
@@ -763,7 +764,7 @@ int frm_TAVRO::DateiSpeichern(const QString& pfad)
     // Data that came from an adapter and have no file yet go to the archive
     // once saved, when the user wants that; an archived recording does not
     // go there again.
-    const bool archivieren = daten_.Filename.isEmpty() && !ausArchiv_ && ArchivOptionenLesen().automatisch;
+    const bool archivieren = daten_.Filename.isEmpty() && !ausArchiv_ && archiv::ArchivOptionenLesen().automatisch;
     Fortschritt& f = fortschritt();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     f.starten(LadeText(24));

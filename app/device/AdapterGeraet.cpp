@@ -199,7 +199,7 @@ int16_t AdapterGeraet::LoggerStore() const
 QString AdapterGeraet::typText() const
 {
     const int version = int(P_ProgVersion);
-    return P_LoggerTyp + QStringLiteral(" #%1").arg(uint32_t(LoggerTypCode), 8, 16, QChar(u'0')).toUpper()
+    return P_LoggerTyp + QStringLiteral(" #") + seriennummerText(LoggerTypCode)
          + QStringLiteral(" V%1.%2").arg(version / 10).arg(version % 10);
 }
 

@@ -22,7 +22,6 @@ const QString kTemp = QStringLiteral("TempPath Settings");
 const QString kExport = QStringLiteral("Exportsettings");
 const QString kOptionen = QStringLiteral("Options");
 const QString kDruck = QStringLiteral("Print");
-const QString kArchiv = QStringLiteral("Archive");
 
 QString lies(const QString& sektion, const QString& schluessel, const QString& vorgabe)
 {
@@ -249,22 +248,6 @@ void DruckOptionenSpeichern(const DruckOptionen& o)
     schreibe(kDruck, QStringLiteral("Footer Picture"), zahl(o.fussbild));
     schreibe(kDruck, QStringLiteral("Header Picture Filename"), o.kopfbildDatei);
     schreibe(kDruck, QStringLiteral("Footer Picture Filename"), o.fussbildDatei);
-}
-
-ArchivOptionen ArchivOptionenLesen()
-{
-    // A fresh store: the archive's thread reads it too.
-    const IniStore store(kProduktname);
-    ArchivOptionen o;
-    o.verbindung = store.read(kArchiv, QStringLiteral("Connection"));
-    o.automatisch = store.read(kArchiv, QStringLiteral("Archive_After_Save"), QStringLiteral("0")) == QStringLiteral("1");
-    return o;
-}
-
-bool ArchivOptionenSpeichern(const ArchivOptionen& o)
-{
-    return schreibe(kArchiv, QStringLiteral("Connection"), o.verbindung)
-           && schreibe(kArchiv, QStringLiteral("Archive_After_Save"), o.automatisch ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace ardanis

@@ -63,15 +63,6 @@ struct DruckOptionen {
     QString kopfbildDatei, fussbildDatei;
 };
 DruckOptionen DruckOptionenLesen();
-
-// The shared archive: the connection (libpq's text, never a password) and
-// whether each recording goes there once it is saved. Safe from any thread.
-struct ArchivOptionen {
-    QString verbindung;
-    bool automatisch = false;
-};
-ArchivOptionen ArchivOptionenLesen();
-bool ArchivOptionenSpeichern(const ArchivOptionen& o);
 void DruckOptionenSpeichern(const DruckOptionen& o);
 
 } // namespace ardanis

@@ -6,7 +6,6 @@
 
 #include "Archivanbindung.h"
 #include "Datensaetze.h"
-#include "Einstellungen.h"
 #include "MDI.h"
 #include "ProgrammUmgebung.h"
 #include "ScriptedPrompts.h"
@@ -68,8 +67,8 @@ TEST_F(ArchivTest, TheProgramArchivesASavedRecordingAndOpensItFromTheArchive)
         return d.result();
     });
     mdi->aktion(QStringLiteral("mnu_KArchiv"))->trigger();
-    EXPECT_EQ(ArchivOptionenLesen().verbindung, server_->verbindung());
-    EXPECT_TRUE(ArchivOptionenLesen().automatisch);
+    EXPECT_EQ(archiv::ArchivOptionenLesen().verbindung, server_->verbindung());
+    EXPECT_TRUE(archiv::ArchivOptionenLesen().automatisch);
 
     // Data that have no file yet (as after a recording), saved.
     const int16_t slot = mdi->NeuesDatenFenster(QString(), 0);
