@@ -12,7 +12,8 @@ foreach(datei
     bin/Ardanis_300 bin/ardanis-umd bin/ardanis-adaptersim
     share/applications/ardanis-300.desktop
     share/icons/hicolor/scalable/apps/ardanis-300.svg
-    share/mime/packages/ardanis-300.xml)
+    share/mime/packages/ardanis-300.xml
+    share/metainfo/com.moltravesk.ardanis300.metainfo.xml)
   if(NOT EXISTS "${ziel}/${datei}")
     message(FATAL_ERROR "not installed: ${datei}")
   endif()
