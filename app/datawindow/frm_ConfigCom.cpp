@@ -70,7 +70,7 @@ void frm_ConfigCom::okGeklickt()
         KNCloseCom();
     if (r < 0) {
         Meldung m;
-        m.text = LadeText(718) + QStringLiteral(": ") + FehlerText(r);
+        m.text = OeffnenFehlerText(port, r);
         m.titel = kProduktname;
         m.symbol = Symbol::Fehler;
         prompts().meldung(m, this);

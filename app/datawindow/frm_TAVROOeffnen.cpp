@@ -106,7 +106,7 @@ void frm_TAVROOeffnen::AdapterSuchen()
         if (r < 0) {
             AdapterAnzahl = r;
             ende();
-            meldungZeigen(LadeText(718) + QStringLiteral(": ") + FehlerText(r), windowTitle(), Symbol::Fehler, this);
+            meldungZeigen(OeffnenFehlerText(ComPort, r), windowTitle(), Symbol::Fehler, this);
             return;
         }
     }
@@ -172,7 +172,7 @@ void frm_TAVROOeffnen::okGeklickt()
         if (!AdapterVerbunden) {
             const int16_t r = SchnittstelleOeffnen(ComPort);
             if (r < 0) {
-                meldungZeigen(LadeText(718) + QStringLiteral(": ") + FehlerText(r), kProduktname, Symbol::Fehler, this);
+                meldungZeigen(OeffnenFehlerText(ComPort, r), kProduktname, Symbol::Fehler, this);
                 break;
             }
             AdapterVerbunden = WAHR;

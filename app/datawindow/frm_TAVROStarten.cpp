@@ -167,7 +167,7 @@ frm_TAVROStarten::frm_TAVROStarten(QWidget* eltern) : QDialog(eltern)
     if (!AdapterVerbunden) {
         const int16_t r = SchnittstelleOeffnen(ComPort);
         if (r < 0) {
-            meldungZeigen(LadeText(718) + QStringLiteral(": ") + FehlerText(r), windowTitle(), Symbol::Fehler, this);
+            meldungZeigen(OeffnenFehlerText(ComPort, r), windowTitle(), Symbol::Fehler, this);
             ok_->setEnabled(false);
             return;
         }

@@ -45,7 +45,7 @@ frm_TAVROStoppen::frm_TAVROStoppen(QWidget* eltern) : QDialog(eltern)
         const int16_t r = SchnittstelleOeffnen(ComPort);
         if (r < 0) {
             Meldung m;
-            m.text = LadeText(718) + QStringLiteral(": ") + FehlerText(r);
+            m.text = OeffnenFehlerText(ComPort, r);
             m.titel = windowTitle();
             m.symbol = Symbol::Fehler;
             prompts().meldung(m, this);

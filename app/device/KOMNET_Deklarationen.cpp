@@ -1,8 +1,11 @@
 #include "KOMNET_Deklarationen.h"
 
 #include "Bibliothek.h"
+#include "Ergebnisse.h"
 #include "Global.h"
+#include "Ports.h"
 #include "Sprache.h"
+#include "Zugang.h"
 
 #include <cstring>
 
@@ -157,6 +160,38 @@ QString FehlerText(int16_t ergebnis)
         ? LadeText(860)
         : bibliotheksText(&Funktionen::errorRet, int16_t(ergebnis + BusSprachOffset));
     return prefix + QString::number(ergebnis) + QStringLiteral(": ") + beschreibung;
+}
+
+QString ZugangsHinweis(int16_t ergebnis, const seriell::Zugang& z)
+{
+    const auto q = [](const std::string& s) { return QString::fromStdString(s); };
+    if (z.geraet.empty())
+        return {};
+    QStringList teile;
+    if (ergebnis == bus::ergebnis::PortVerweigert && !z.lesenSchreiben) {
+        teile << LadeText(750).arg(q(z.geraet));
+        if (z.gruppe.empty())
+            teile << LadeText(754).arg(q(z.geraet));
+        else if (!z.inGruppe)
+            teile << LadeText(751).arg(q(z.gruppe), q(z.benutzer))
+                  << QStringLiteral("    sudo usermod -aG %1 %2").arg(q(z.gruppe), q(z.benutzer)) << LadeText(752);
+        else if (!z.inSitzung)
+            teile << LadeText(753).arg(q(z.gruppe), q(z.benutzer));
+    } else if (ergebnis == bus::ergebnis::PortBelegt && z.usbSeriell) {
+        teile << LadeText(755).arg(q(z.geraet));
+    }
+    return teile.join(u'\n');
+}
+
+QString OeffnenFehlerText(int16_t port, int16_t ergebnis)
+{
+    QString text = LadeText(718) + QStringLiteral(": ") + FehlerText(ergebnis);
+    if (ergebnis == bus::ergebnis::PortVerweigert || ergebnis == bus::ergebnis::PortBelegt) {
+        const QString hinweis = ZugangsHinweis(ergebnis, seriell::zugangPruefen(seriell::portPfad(port)));
+        if (!hinweis.isEmpty())
+            text += QStringLiteral("\n\n") + hinweis;
+    }
+    return text;
 }
 
 QString WertText(double wert)

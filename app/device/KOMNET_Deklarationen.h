@@ -9,6 +9,10 @@
 #include <functional>
 #include <optional>
 
+namespace ardanis::seriell {
+struct Zugang;
+}
+
 namespace ardanis {
 
 // Result of every call while the library is missing.
@@ -38,6 +42,12 @@ int16_t SchnittstelleOeffnen(int16_t port);
 void verzoegerungsQuelleSetzen(std::function<int16_t(int16_t port)> quelle);
 // FehlerPrefix + result + ": " + the library's text for the result.
 QString FehlerText(int16_t ergebnis);
+// What the user reads when SchnittstelleOeffnen(port) gave `ergebnis`: text
+// 718, the library's text and, where the system refused the device or it is
+// held, which device it is and what to do about it.
+QString OeffnenFehlerText(int16_t port, int16_t ergebnis);
+// The advice part of it for a device as found (for tests: any state).
+QString ZugangsHinweis(int16_t ergebnis, const seriell::Zugang& zugang);
 // Text of a special value (100000000 and up).
 QString WertText(double wert);
 // Type name of an adapter ID.

@@ -13,7 +13,8 @@ foreach(datei
     share/applications/ardanis-300.desktop
     share/icons/hicolor/scalable/apps/ardanis-300.svg
     share/mime/packages/ardanis-300.xml
-    share/metainfo/com.moltravesk.ardanis300.metainfo.xml)
+    share/metainfo/com.moltravesk.ardanis300.metainfo.xml
+    lib/udev/rules.d/70-ardanis-300.rules)
   if(NOT EXISTS "${ziel}/${datei}")
     message(FATAL_ERROR "not installed: ${datei}")
   endif()
