@@ -162,6 +162,10 @@ public:
     void ShowMinMax() {}
 
     // ---- beyond the interface
+    // The zone the time stamps are on the clock of, named at the right end
+    // of the time axis ("" names none).
+    void setZeitzonenName(const QString& name);
+    QString ZeitzonenName() const { return plot_.x.zusatz; }
     // False: the chart leaves the settings store as it is when it ends (a
     // picture drawn by a command-line tool).
     void setEinstellungenSichern(bool an) { sichern_ = an; }

@@ -271,6 +271,14 @@ bool Diagram::SetY2Grid()
     return true;
 }
 
+void Diagram::setZeitzonenName(const QString& name)
+{
+    if (plot_.x.zusatz == name)
+        return;
+    plot_.x.zusatz = name;
+    neuZeichnen();
+}
+
 bool Diagram::SetTimeLabels()
 {
     const bool batch = IsBatched();

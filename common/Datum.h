@@ -49,6 +49,8 @@ public:
     // that has passed since it, so a clock change during the recording
     // neither jumps nor repeats.
     static UtcUhr abStart(double start);
+    // Each date looked up by itself (a few dates of timed records).
+    static UtcUhr jeDatum() { return UtcUhr(); }
 
     int64_t us2000(double datum) const
     {

@@ -1,5 +1,6 @@
 #include "Konsole.h"
 
+#include "Anzeigezone.h"
 #include "Datum.h"
 #include "Diagram.h"
 #include "DruckLayout.h"
@@ -169,10 +170,20 @@ std::vector<int> zeichenKanaele(const Datensatz& d, const QString& liste, const 
 
 void kanaeleZeigen(tavrochart::Diagram& chart, Datensatz& d, const std::vector<int>& liste, const QString& quelle)
 {
-    // The curves share the data set's time stamps.
-    const std::shared_ptr<const Werteliste> eigen = d.Zeit.geteilt();
-    const auto zeiten = std::make_shared<const tavrochart::plot::ZeitReihe>(eigen ? eigen->data() : nullptr,
-                                                                           std::size_t(std::max(d.Datensaetze, 0)), eigen);
+    // The curves share the data set's time stamps, or their conversion to
+    // the display zone's clock, which the time axis then names.
+    std::shared_ptr<const tavrochart::plot::ZeitReihe> zeiten;
+    const std::size_t n = std::min(std::size_t(std::max(d.Datensaetze, 0)), d.Zeit.size());
+    if (const Anzeigeuhr uhr = Anzeigeuhr::fuer(d, true); !uhr.unveraendert()) {
+        std::vector<double> t(n);
+        for (std::size_t i = 0; i < n; ++i)
+            t[i] = uhr(d.Zeit[i]);
+        zeiten = std::make_shared<const tavrochart::plot::ZeitReihe>(std::move(t));
+        chart.setZeitzonenName(anzeigezone().name());
+    } else {
+        const std::shared_ptr<const Werteliste> eigen = d.Zeit.geteilt();
+        zeiten = std::make_shared<const tavrochart::plot::ZeitReihe>(eigen ? eigen->data() : nullptr, n, eigen);
+    }
     d.Zeit.freigeben();
     for (int k = 1; k <= d.DatenKanalzahl(); ++k)
         if (std::find(liste.begin(), liste.end(), k) == liste.end())

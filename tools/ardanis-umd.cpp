@@ -41,6 +41,7 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -55,15 +56,15 @@ namespace {
 int nutzung(bool gefragt = false)
 {
     std::fputs("usage: ardanis-umd info [--json] [--codepage 1250|1252] FILE\n"
-               "       ardanis-umd csv [--codepage 1250|1252] FILE [OUT]\n"
+               "       ardanis-umd csv [--codepage 1250|1252] [--zone local|UTC|NAME] FILE [OUT]\n"
                "       ardanis-umd export [--decimal comma|point] [--divider tab|semicolon|space]\n"
                "                          [--eol none|cr|lf|crlf] [--date text|number]\n"
                "                          [--lang de|en|cs|es] [--format text|hdf5] [--from DATE] [--to DATE]\n"
-               "                          [--channels LIST] FILE OUT\n"
-               "       ardanis-umd plot [--channels LIST] [--size WxH] [--lang de|en|cs|es] FILE OUT.png|.svg|.pdf\n"
+               "                          [--channels LIST] [--zone local|UTC|NAME] FILE OUT\n"
+               "       ardanis-umd plot [--channels LIST] [--size WxH] [--lang de|en|cs|es] [--zone Z] FILE OUT.png|.svg|.pdf\n"
                "       ardanis-umd report [--from DATE] [--to DATE] [--comment] [--path] [--printdate]\n"
                "                          [--header PIC] [--footer PIC] [--landscape] [--margins T,B,L,R]\n"
-               "                          [--lang de|en|cs|es] [--diagram [--channels LIST]] FILE OUT.pdf\n"
+               "                          [--lang de|en|cs|es] [--diagram [--channels LIST]] [--zone Z] FILE OUT.pdf\n"
                "       ardanis-umd recover [--codepage 1250|1252] IN OUT.umd\n"
                "       ardanis-umd record --port N [--cycle MS] [--start COND] [--stop COND] [--duration S]\n"
                "                          [--json] ... OUT.umd   (ardanis-umd record --help)\n"
@@ -140,6 +141,11 @@ bool csv(const Datensatz& d, const QString& quelle, const QString& ziel)
     };
     if (!f.oeffnen())
         return fehler();
+    // On another clock than the local one as recorded: instants in ISO 8601
+    // with the zone's offset.
+    const Anzeigezone zone = anzeigezone();
+    const UtcUhr uhr = zone.lokal() ? UtcUhr::jeDatum() : utcUhr(d);
+    const QTimeZone qzone = zone.zone();
     QByteArray zeile = "time";
     for (const DatenKanal& k : d.datenKanaele)
         zeile += ',' + csvFeld(ohneSteuerzeichen(k.Messart + QStringLiteral(" [") + k.Einheit + u']')).toUtf8();
@@ -147,7 +153,11 @@ bool csv(const Datensatz& d, const QString& quelle, const QString& ziel)
     if (!f.schreiben(zeile.constData(), zeile.size()))
         return fehler();
     for (int32_t i = 0; i < d.Datensaetze; ++i) {
-        zeile = isoZeit(d.Zeit[std::size_t(i)]).toLatin1();
+        const double t = d.Zeit[std::size_t(i)];
+        if (zone.lokal() || !gueltigesDatum(t))
+            zeile = isoZeit(t).toLatin1();
+        else
+            zeile = QDateTime::fromMSecsSinceEpoch((uhr.us1970(t) + 500) / 1000, qzone).toString(Qt::ISODateWithMs).toLatin1();
         for (const auto& werte : d.Werte) {
             zeile += ',';
             const double v = werte[std::size_t(i)];
@@ -247,8 +257,38 @@ int main(int argc, char** argv)
     return ergebnis;
 }
 
+// --zone local|UTC|NAME of export, csv, plot and report: the clock their
+// times are shown on. Taken out of the arguments; false for an unknown zone.
+bool zoneNehmen(int& argc, char** argv)
+{
+    static const std::string_view mit[] = {"export", "csv", "plot", "report"};
+    if (argc < 2 || std::find(std::begin(mit), std::end(mit), std::string_view(argv[1])) == std::end(mit))
+        return true;
+    int j = 2;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--zone" && i + 1 < argc) {
+            bool ok = false;
+            const QString name = QString::fromLocal8Bit(argv[++i]);
+            const Anzeigezone z = Anzeigezone::ausText(name, &ok);
+            if (!ok) {
+                SprachOffset = 2000;
+                sagen(LadeText(756).arg(name));
+                return false;
+            }
+            setAnzeigezone(z);
+            continue;
+        }
+        argv[j++] = argv[i];
+    }
+    argc = j;
+    argv[argc] = nullptr;
+    return true;
+}
+
 int befehlAusfuehren(int argc, char** argv)
 {
+    if (!zoneNehmen(argc, argv))
+        return 2;
     if (argc > 1 && std::string_view(argv[1]) == "plot")
         return plotBefehl(argc, argv, &busLeseOptionen);
     if (argc > 1 && std::string_view(argv[1]) == "report")

@@ -78,10 +78,18 @@ bool schreiben(hid_t datensatz, hid_t typ, const void* werte)
     return H5Dwrite(datensatz, typ, H5S_ALL, H5S_ALL, H5P_DEFAULT, werte) >= 0;
 }
 
-QString isoMitZone(double datum)
+// The start as ISO 8601 with its offset: on the local clock as recorded, or
+// as an instant on the display zone's clock.
+QString isoMitZone(const Datensatz& d, const Anzeigezone& zone)
 {
+    const double datum = d.pDaten_SZ_Startzeit;
     const QDateTime t = dateTimeAusDatum(datum);
-    return t.isValid() ? t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODateWithMs) : QString();
+    if (!t.isValid())
+        return {};
+    if (zone.lokal())
+        return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    const int64_t us = utcUhr(d).us1970(datum);
+    return QDateTime::fromMSecsSinceEpoch((us + 500) / 1000, zone.zone()).toString(Qt::ISODateWithMs);
 }
 
 } // namespace
@@ -156,7 +164,8 @@ int hdfExportieren(const Datensatz& d, const HdfKontext& k, QIODevice& ziel)
              && textAttribut(datei, "serial_number", seriennummerText(d.LoggerTypCode))
              && zahlAttribut(datei, "cycle_time_ms", H5T_IEEE_F64LE, d.Zyklisch ? zyklusMillisekunden(d) : std::numeric_limits<double>::quiet_NaN())
              && textAttribut(datei, "records_kind", d.Zyklisch ? QStringLiteral("cyclic") : QStringLiteral("timed"))
-             && textAttribut(datei, "start_time", isoMitZone(d.pDaten_SZ_Startzeit))
+             && textAttribut(datei, "start_time", isoMitZone(d, k.zone))
+             && textAttribut(datei, "time_zone", k.zone.name())
              && zahlAttribut(datei, "records", H5T_STD_I64LE, int64_t(n))
              && zahlAttribut(datei, "channels", H5T_STD_I32LE, int32_t(K))
              && textAttribut(datei, "comment", d.Kommentar) && textAttribut(datei, "source", k.quelle)

@@ -8,6 +8,8 @@
 
 #include "Datensatz.h"
 
+#include "Anzeigezone.h"
+
 #include <QIODevice>
 #include <QString>
 
@@ -16,6 +18,8 @@ namespace ardanis {
 struct HdfKontext {
     QString produkt;     // program and version that wrote the file
     QString quelle;      // the data's source (file or window)
+    // The zone start_time is given in and time_zone names.
+    Anzeigezone zone = anzeigezone();
 };
 
 // Whether a target's name asks for HDF5 (.h5, .hdf5, .he5).

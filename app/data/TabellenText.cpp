@@ -1,5 +1,6 @@
 #include "TabellenText.h"
 
+#include "Anzeigezone.h"
 #include "Datum.h"
 #include "Sonderwert.h"
 
@@ -110,10 +111,11 @@ QString kopierText(const Datensatz& d, const QStringList& kopf0, const QStringLi
     for (const QString& z : kopf1)
         text += z + u'\t';
     const int32_t anzahl = std::max(1, bis - von + 1);
+    const Anzeigeuhr uhr = Anzeigeuhr::fuer(d, false);
     for (int32_t k = von; k <= bis; ++k) {
         if (k < 1 || k > d.Datensaetze)
             continue;
-        const double t = d.Zeit[std::size_t(k - 1)];
+        const double t = uhr(d.Zeit[std::size_t(k - 1)]);
         text += u'\r' + QString::number(k) + u'\t' + datumText(t, l) + u'\t' + zeitText(t, l) + u'\t';
         for (std::size_t c = 0; c < d.Werte.size(); ++c) {
             const double v = d.Werte[c][std::size_t(k - 1)];

@@ -109,7 +109,11 @@ int textExportieren(const Datensatz& d, const ExportOptionen& o, const ExportKon
 
     QByteArray aus;
     aus += q(LadeText(960) + k.produkt + u' ' + k.progVersion) + eol;
-    aus += q(LadeText(961) + k.fensterTitel) + eol + eol;
+    aus += q(LadeText(961) + k.fensterTitel) + eol;
+    const Anzeigeuhr uhr = Anzeigeuhr::fuer(d, true, k.zone);
+    if (!uhr.unveraendert())
+        aus += q(LadeText(757).arg(k.zone.name())) + eol;
+    aus += eol;
     aus += q(LadeText(900)) + eol;
     for (std::size_t i = 0; i < kanaele.size(); ++i) {
         const std::size_t c = std::size_t(kanaele[i]);
@@ -141,7 +145,7 @@ int textExportieren(const Datensatz& d, const ExportOptionen& o, const ExportKon
         aus += ' ';
         ganzzahl(aus, uint64_t(j));
         aus += ' ';
-        const double t = d.Zeit[std::size_t(j - 1)];
+        const double t = uhr(d.Zeit[std::size_t(j - 1)]);
         aus += sep;
         if (datumAlsText && !gueltigesDatum(t)) {
             // A time stamp that is no date (a damaged file): empty date and time.

@@ -4,6 +4,7 @@
 // 8-bit code page. Free of widgets, so the command-line tool writes the same
 // bytes as the program.
 
+#include "Anzeigezone.h"
 #include "CodePage.h"
 #include "Datensatz.h"
 
@@ -28,6 +29,9 @@ struct ExportKontext {
     CodePage codePage = CodePage::Cp1252;
     // Text of a special value (100000000 and more).
     std::function<QString(double)> sonderText;
+    // The clock dates and times are written on. Another than the local zone
+    // is named in a header line after the source.
+    Anzeigezone zone = anzeigezone();
 };
 
 // A number as the export writes it: a blank or '-' in the sign's place, the

@@ -4,6 +4,7 @@
 
 #include "frm_TAVRO.h"
 
+#include "Anzeigezone.h"
 #include "AufnahmeEmpfaenger.h"
 #include "AufnahmeStart.h"
 #include "DatenTabelle.h"
@@ -103,7 +104,14 @@ void frm_TAVRO::aufnahmeBlockUebernehmen()
     }
     const std::size_t alt = std::size_t(daten_.Datensaetze);
     aufnahmeAnhaengen(daten_, aufnahmePuffer_.data(), n, 4);
-    tavrochart::Diagram::zeitenAnhaengen(*aufnahmeZeiten_, daten_.Zeit.data() + alt, n);
+    if (const Anzeigeuhr uhr = Anzeigeuhr::fuer(daten_, false); uhr.unveraendert()) {
+        tavrochart::Diagram::zeitenAnhaengen(*aufnahmeZeiten_, daten_.Zeit.data() + alt, n);
+    } else {
+        std::vector<double> t(daten_.Zeit.data() + alt, daten_.Zeit.data() + alt + n);
+        for (double& z : t)
+            z = uhr(z);
+        tavrochart::Diagram::zeitenAnhaengen(*aufnahmeZeiten_, t.data(), n);
+    }
     if (erste) {
         tabelle_->setDatensatz(&daten_);
         tabelle_->TabelleAufbauen();

@@ -1,5 +1,6 @@
 #include "DatenTabelle.h"
 
+#include "Anzeigezone.h"
 #include "Datensatz.h"
 #include "Fortschritt.h"
 #include "Global.h"
@@ -222,6 +223,10 @@ void DatenTabelle::TabelleFuellen()
         const int versatz = kanalVersatz();
         const int S = gezeigteKanaele();
         const int32_t N = daten_->Datensaetze;
+        // Times on the display zone's clock; under the time column its name.
+        const Anzeigeuhr uhr = Anzeigeuhr::fuer(*daten_, false);
+        if (QTableWidgetItem* z = tabelle_->item(1, 2))
+            z->setText(uhr.unveraendert() ? QString() : anzeigezone().name());
         tabelle_->setUpdatesEnabled(false);
         for (int i = 1; i <= R - kKopfZeilen; ++i) {
             const int zeile = i + 1;
@@ -237,7 +242,7 @@ void DatenTabelle::TabelleFuellen()
                     setzen(c, QString(), c == 0);
                 continue;
             }
-            const double t = daten_->Zeit[std::size_t(k - 1)];
+            const double t = uhr(daten_->Zeit[std::size_t(k - 1)]);
             setzen(0, QString::number(k), true);
             setzen(1, datumText(t, l), false);
             setzen(2, tabellenZeitText(t, daten_->FileTimebase, l), false);

@@ -1,6 +1,7 @@
 // The data window's side of the diagrams: its channels as curves of a chart,
 // new data after a readout, and its curves removed when it closes.
 
+#include "Anzeigezone.h"
 #include "Diagram.h"
 #include "FensterTabellen.h"
 #include "Global.h"
@@ -55,6 +56,19 @@ std::shared_ptr<const tavrochart::plot::ZeitReihe> frm_TAVRO::diagrammZeiten()
     // The data set's own time stamps, shared: the curves of all its channels
     // hold them once, and a data set read anew leaves them to the curves.
     const std::size_t n = std::min(std::size_t(std::max(daten_.Datensaetze, 0)), daten_.Zeit.size());
+    const Anzeigeuhr uhr = Anzeigeuhr::fuer(daten_, true);
+    if (!uhr.unveraendert()) {
+        // Another zone than the recording's: the curves get converted times
+        // of their own, made once for all channels.
+        if (!diagrammZeiten_ || diagrammZeiten_->size() != n || diagrammZone_ != anzeigezone()) {
+            std::vector<double> t(n);
+            for (std::size_t i = 0; i < n; ++i)
+                t[i] = uhr(daten_.Zeit[i]);
+            diagrammZeiten_ = std::make_shared<const tavrochart::plot::ZeitReihe>(std::move(t));
+            diagrammZone_ = anzeigezone();
+        }
+        return diagrammZeiten_;
+    }
     const std::shared_ptr<const Werteliste> eigen = daten_.Zeit.geteilt();
     const auto& z = diagrammZeiten_;
     if (!z || z->size() != n || z->data() != (eigen ? eigen->data() : nullptr))
@@ -108,7 +122,14 @@ void frm_TAVRO::DiagrammeAktualisieren()
     std::vector<std::span<const double>> tabelle;
     for (const Werteliste& w : daten_.Werte)
         tabelle.emplace_back(w.data(), std::min<std::size_t>(w.size(), std::size_t(std::max(n, 0))));
-    const std::span<const double> zeiten(daten_.Zeit.data(), std::min<std::size_t>(daten_.Zeit.size(), std::size_t(std::max(n, 0))));
+    std::span<const double> zeiten(daten_.Zeit.data(), std::min<std::size_t>(daten_.Zeit.size(), std::size_t(std::max(n, 0))));
+    std::vector<double> umgerechnet;
+    if (const Anzeigeuhr uhr = Anzeigeuhr::fuer(daten_, true); !uhr.unveraendert()) {
+        umgerechnet.reserve(zeiten.size());
+        for (double z : zeiten)
+            umgerechnet.push_back(uhr(z));
+        zeiten = umgerechnet;
+    }
     auto& t = mdi_.tabellen();
     for (int i = 1; i <= t.letzterDiagrammSlot(); ++i) {
         tavrochart::Diagram* chart = chartIn(mdi_, int16_t(i));

@@ -1,5 +1,6 @@
 #include "frm_TAVRO.h"
 
+#include "Anzeigezone.h"
 #include "Aufnahmedatei.h"
 #include "Sonderwert.h"
 #include "frm_Print.h"
@@ -631,18 +632,37 @@ void frm_TAVRO::aufnahmeFortschrittZeigen()
 void frm_TAVRO::aufnahmeFeldSetzen(int32_t n, double erster, double letzter)
 {
     const QLocale l = QLocale::system();
+    // The adapter's times, on the display zone's clock as those of the table.
+    const Anzeigeuhr uhr(UtcUhr::jeDatum());
     aufnahmeLabels_[0]->setText(QString::number(n));
-    aufnahmeLabels_[1]->setText(datumZeitText(erster, l));
-    aufnahmeLabels_[2]->setText(datumZeitText(letzter, l));
+    aufnahmeLabels_[1]->setText(datumZeitText(uhr(erster), l));
+    aufnahmeLabels_[2]->setText(datumZeitText(uhr(letzter), l));
 }
 
 void frm_TAVRO::kopfwerteZeigen(double letzter)
 {
     const QLocale l = QLocale::system();
     anzahlWert_->setText(QString::number(daten_.Datensaetze));
-    const auto zeit = [&](double t) { return datumText(t, l) + QStringLiteral(", ") + zeitText(t, l); };
+    const Anzeigeuhr uhr = Anzeigeuhr::fuer(daten_, false);
+    const auto zeit = [&](double t) {
+        t = uhr(t);
+        return datumText(t, l) + QStringLiteral(", ") + zeitText(t, l);
+    };
     ersterWert_->setText(zeit(daten_.pDaten_SZ_Startzeit));
     letzterWert_->setText(zeit(letzter));
+}
+
+void frm_TAVRO::zeitzoneGeaendert()
+{
+    tabelle_->TabelleFuellen();
+    if (daten_.Datensaetze > 0 && !aufnahmeZeiten_) {
+        kopfwerteZeigen(daten_.Stoppzeit);
+        aufnahmeFeldZeigen();
+        // The curves of this window take their times anew. (A running
+        // recording's curves keep theirs until it ends and they are rebuilt.)
+        diagrammZeiten_.reset();
+        DiagrammeAktualisieren();
+    }
 }
 
 void frm_TAVRO::datenZeigen()

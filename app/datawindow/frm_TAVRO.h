@@ -5,6 +5,7 @@
 // connected adapter.
 
 #include "AdapterGeraet.h"
+#include "Anzeigezone.h"
 #include "AufnahmeStart.h"
 #include "AufnahmeZustand.h"
 #include "Datensatz.h"
@@ -86,6 +87,7 @@ public:
     // What a printed report reads of this window.
     DruckQuelle druckQuelle() const;
     void ZeigeDiagramm(int16_t index, int16_t kurve) override;
+    void zeitzoneGeaendert() override;
     void DiagrammeAktualisieren();
 
     // Reads a file into the data set; false when nothing was read. A read
@@ -228,6 +230,7 @@ private:
     QLabel* aufnahmeLabels_[3] = {}; // records, first, last
     bool geschlossen_ = false;
     std::shared_ptr<const tavrochart::plot::ZeitReihe> diagrammZeiten_;
+    Anzeigezone diagrammZone_; // the zone diagrammZeiten_ were converted for
     // A running recording as it comes: its file's header until the first
     // records, then the window's data set; the curves' growing time stamps.
     Datensatz aufnahmeKopf_;

@@ -1,6 +1,7 @@
 #include "frm_Diagramm.h"
 
 #include "Anbindungen.h"
+#include "Anzeigezone.h"
 #include "Global.h"
 #include "KindMenues.h"
 #include "MDI.h"
@@ -47,6 +48,7 @@ frm_Diagramm::frm_Diagramm(MDI& mdi, int16_t slot) : mdi_(mdi), slot_(slot)
     // The load step: local time is the time the recordings carry, a new
     // diagram starts without measuring-point symbols.
     chart_->setTimeZoneDeactivated(true);
+    zeitzoneGeaendert();
     Beschriftungen();
     chart_->SetLanguage(SprachOffset);
     aktion("mnu_DLegende")->setChecked(chart_->IsShowingLegend());
@@ -57,6 +59,13 @@ frm_Diagramm::frm_Diagramm(MDI& mdi, int16_t slot) : mdi_(mdi), slot_(slot)
 }
 
 frm_Diagramm::~frm_Diagramm() = default;
+
+void frm_Diagramm::zeitzoneGeaendert()
+{
+    // Local times are shown as recorded, with no zone to name.
+    const Anzeigezone& z = anzeigezone();
+    chart_->setZeitzonenName(z.lokal() ? QString() : z.name());
+}
 
 QAction* frm_Diagramm::aktion(const QString& name) const
 {

@@ -33,6 +33,7 @@ public:
     void letzteDateienZeigen(const QStringList& pfade) override;
     void setSchnittstellenMenue(bool aktiv) override;
     bool schliessen() override;
+    void zeitzoneGeaendert() override;
     void setDiagrammTitel(const QString& titel) override;
     tavrochart::Diagram* Diagram1() override { return chart_; }
 

@@ -1,5 +1,6 @@
 #include "Reports.h"
 
+#include "Anzeigezone.h"
 #include "Diagram.h"
 #include "DruckLayout.h"
 #include "Pfade.h"
@@ -282,8 +283,10 @@ bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQu
             mitMs = millisekunden(d.Zeit[std::size_t(i - 1)]) != 0;
     // The texts of one row: date, time and one value per channel; a special
     // value is a device marker and printed as its text.
+    // Times on the display zone's clock, its name under the time column.
+    const Anzeigeuhr uhr = Anzeigeuhr::fuer(d, false);
     const auto zeile = [&](int32_t i, QStringList& z) {
-        const double t = d.Zeit[std::size_t(i - 1)];
+        const double t = uhr(d.Zeit[std::size_t(i - 1)]);
         z.clear();
         z << zeiten.datum(t) << zeiten.zeit(t, mitMs);
         for (int c = 0; c < kanaele; ++c) {
@@ -291,7 +294,7 @@ bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQu
             z << (istSonderwert(w) ? sonderText(w) : wertText(w, d.datenKanaele[std::size_t(c)].Format, loc));
         }
     };
-    QStringList kopf1 {texte.datum, texte.zeit}, kopf2 {QString(), QString()};
+    QStringList kopf1 {texte.datum, texte.zeit}, kopf2 {QString(), uhr.unveraendert() ? QString() : anzeigezone().name()};
     for (const DatenKanal& k : d.datenKanaele) {
         kopf1 << k.Messart;
         kopf2 << QStringLiteral("[") + k.Einheit + u']';

@@ -1,5 +1,7 @@
 #include "Einstellungen.h"
 
+#include "Anzeigezone.h"
+
 #include "Aufnahmedatei.h"
 #include "Global.h"
 #include "IniStore.h"
@@ -114,6 +116,20 @@ void EinstellungenLesen(const StartDialoge& dialoge)
     const AufnahmeOrt ort = aufnahmeOrtLesen(einstellungen());
     TempDateiPfad = ort.vorlage;
     AufnahmeSichernMs = ort.sichernMs;
+    AnzeigezoneLesen();
+}
+
+void AnzeigezoneLesen()
+{
+    // A zone this machine does not know (a hand edit, another system's
+    // database) shows local times until one is chosen again.
+    setAnzeigezone(Anzeigezone::ausText(lies(QStringLiteral("View"), QStringLiteral("Time zone"), QStringLiteral("local"))));
+}
+
+bool AnzeigezoneSpeichern(const Anzeigezone& z)
+{
+    setAnzeigezone(z);
+    return schreibe(QStringLiteral("View"), QStringLiteral("Time zone"), z.text());
 }
 
 void FensterLesen(FensterZustand& z)

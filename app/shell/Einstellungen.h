@@ -49,6 +49,12 @@ void PortSpeichern();
 int16_t ZusatzVerzoegerungLesen(int16_t port);
 void TempPfadSpeichern();
 
+// The zone times are shown in ("View", "Time zone": local, UTC or an IANA
+// name); it becomes the process's display zone.
+class Anzeigezone;
+void AnzeigezoneLesen();
+bool AnzeigezoneSpeichern(const Anzeigezone& z);
+
 void ExportOptionenLesen();
 void ExportOptionenSpeichern();
 void KommentarOptionenLesen();

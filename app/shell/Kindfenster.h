@@ -60,6 +60,8 @@ public:
         (void)index;
         (void)kurve;
     }
+    // The display zone changed: table, header times and curves anew.
+    virtual void zeitzoneGeaendert() {}
 };
 
 class DiagrammFensterIf : public KindFenster {
@@ -70,6 +72,8 @@ public:
     virtual tavrochart::Diagram* Diagram1() = 0;
     // Closes the window without a question (its last curve is gone).
     virtual void schliessenOhneFrage() { schliessen(); }
+    // The display zone changed: the time axis names it.
+    virtual void zeitzoneGeaendert() {}
 };
 
 } // namespace ardanis

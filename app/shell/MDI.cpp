@@ -13,6 +13,7 @@
 #include "Prompts.h"
 #include "Sprache.h"
 #include "frm_ConfigSprache.h"
+#include "frm_ConfigZeitzone.h"
 #include "frm_SoftInfo.h"
 
 #include <QAction>
@@ -127,6 +128,7 @@ void MDI::menuesAnlegen()
     aktionNeu(konfig, "mnu_KTemp", &MDI::tempDatei);
     aktionNeu(konfig, "mnu_KSprache", &MDI::sprache);
     aktionNeu(konfig, "mnu_KArchiv", &MDI::archivEinstellen);
+    aktionNeu(konfig, "mnu_KZeitzone", &MDI::zeitzoneEinstellen);
 
     QMenu* info = new QMenu(this);
     info->setObjectName(QStringLiteral("mnu_Info"));
@@ -351,7 +353,7 @@ void MDI::Beschriftungen()
     } menues[] = {
         {"mnu_DOeffnen", 102}, {"mnu_DEnde", 106}, {"mnu_MOeffnen", 161},
         {"mnu_KSchnittstelle", 151}, {"mnu_KTemp", 152}, {"mnu_KSprache", 153},
-        {"mnu_InfoAnzeigen", 199}, {"mnu_DArchiv", 112}, {"mnu_KArchiv", 113},
+        {"mnu_InfoAnzeigen", 199}, {"mnu_DArchiv", 112}, {"mnu_KArchiv", 113}, {"mnu_KZeitzone", 114},
     };
     for (const auto& m : menues)
         aktion(QString::fromLatin1(m.name))->setText(LadeText(m.text));
@@ -721,6 +723,28 @@ void MDI::archivEinstellen()
     if (AusleseLaeuft || !anbindungen().archivDialog)
         return;
     anbindungen().archivDialog();
+}
+
+void MDI::zeitzoneEinstellen()
+{
+    frm_ConfigZeitzone dlg(this);
+    QPointer<MDI> selbst(this);
+    if (prompts().dialog(dlg) != QDialog::Accepted || !selbst)
+        return;
+    zeitzoneAnwenden();
+}
+
+void MDI::zeitzoneAnwenden()
+{
+    // Data windows first: they hand their curves' times anew; then the
+    // diagrams name the zone on their time axis.
+    auto& t = tabellen();
+    for (int i = 1; i <= t.letzterDatenSlot(); ++i)
+        if (t.datenSlotBelegt(i) && t.DatenFenster[std::size_t(i)])
+            t.DatenFenster[std::size_t(i)]->zeitzoneGeaendert();
+    for (int i = 1; i <= t.letzterDiagrammSlot(); ++i)
+        if (t.diagrammSlotBelegt(i) && t.DiagrammFenster[std::size_t(i)])
+            t.DiagrammFenster[std::size_t(i)]->zeitzoneGeaendert();
 }
 
 void MDI::verbinden()

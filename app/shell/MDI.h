@@ -101,6 +101,9 @@ public:
     void dateiOeffnenDialog();
     void archivOeffnen();
     void archivEinstellen();
+    void zeitzoneEinstellen();
+    // After the display zone changed: every window shows its times anew.
+    void zeitzoneAnwenden();
     void verbinden();
     void schnittstelle();
     void tempDatei();

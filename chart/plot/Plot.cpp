@@ -545,6 +545,8 @@ void Plot::zeichneAchsen(QPainter& p, const QRectF& r) const
     }
     if (!x.titel.isEmpty())
         p.drawText(QRectF(r.left(), r.bottom() + 4 + fm.height(), r.width(), fm.height() + 4), Qt::AlignHCenter | Qt::AlignTop, x.titel);
+    if (!x.zusatz.isEmpty())
+        p.drawText(QRectF(r.left(), r.bottom() + 4 + fm.height(), r.width(), fm.height() + 4), Qt::AlignRight | Qt::AlignTop, x.zusatz);
 
     // Value axes: grid for the left one, labels for both.
     for (int g = 1; g <= 2; ++g) {

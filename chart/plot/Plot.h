@@ -128,6 +128,8 @@ struct Achse {
     // Explicit value labels; when there are any they replace the numbers.
     std::vector<std::pair<double, QString>> beschriftungen;
     QString titel;
+    // Beside the title at the axis's right end (the time axis: its zone).
+    QString zusatz;
     bool sichtbar = true;
     GitterStil gitter;
 };

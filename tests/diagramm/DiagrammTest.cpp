@@ -12,6 +12,12 @@
 #include "frm_Diagramm.h"
 #include "frm_DiagrammOeffnen.h"
 #include "frm_TAVRO.h"
+#include "frm_ConfigZeitzone.h"
+#include "Anzeigezone.h"
+#include "DatenTabelle.h"
+#include "IniStore.h"
+#include "TabellenText.h"
+#include "Global.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,10 +30,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using namespace ardanis;
 using namespace ardanis::test;
@@ -363,4 +375,75 @@ TEST_F(DiagrammTest, NoTwoItemsOfADiagramMenuShareTheirAcceleratorInAnyLanguage)
         QCoreApplication::processEvents();
     }
     SprachOffset = 2000;
+}
+
+TEST_F(DiagrammTest, ChoosingUtcShowsTableAndCurvesOnTheUtcClockAndNamesIt)
+{
+    // Recorded in Berlin in winter (UTC+1); shown in UTC an hour earlier.
+    const QByteArray altTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    ::tzset();
+    const auto zurueck = qScopeGuard([&] {
+        setAnzeigezone(Anzeigezone());
+        qputenv("TZ", altTz);
+        ::tzset();
+    });
+    const double start = datumAusDatum(QDate(2026, 1, 15)) + zeitAusUhrzeit(QTime(10, 0));
+    const int16_t slot = oeffnen("a.umd", daten(100, 2, 1000, start));
+    quellenDialog();
+    frm_Diagramm* d = diagramm(1);
+    ASSERT_NE(d, nullptr);
+    QTableWidget* grid = datenfenster(slot)->tabelle()->tabelle();
+    const QLocale l = QLocale::system();
+    const QString zehn = l.toString(QTime(10, 0, 1), langeZeitFormat(l));
+    EXPECT_EQ(grid->item(3, 2)->text(), zehn + QStringLiteral(".000"));
+    EXPECT_DOUBLE_EQ(d->Tmin().value(), start);
+    EXPECT_TRUE(d->Diagram1()->ZeitzonenName().isEmpty());
+
+    const auto waehlen = [&](const char* knopf, const QString& zone) {
+        prompts.beiDialog("frm_ConfigZeitzone", [knopf, zone](QDialog& dlg) {
+            auto& f = static_cast<frm_ConfigZeitzone&>(dlg);
+            if (!zone.isEmpty())
+                f.zonen()->setCurrentText(zone);
+            dlg.findChild<QRadioButton*>(QString::fromLatin1(knopf))->setChecked(true);
+            dlg.accept();
+            return dlg.result();
+        });
+        mdi->zeitzoneEinstellen();
+        QCoreApplication::processEvents();
+    };
+    waehlen("opt_Utc", {});
+    EXPECT_EQ(grid->item(3, 2)->text(), l.toString(QTime(9, 0, 1), langeZeitFormat(l)) + QStringLiteral(".000"));
+    EXPECT_EQ(grid->item(1, 2)->text(), "UTC");
+    EXPECT_EQ(d->Diagram1()->ZeitzonenName(), "UTC");
+    d->Diagram1()->ZoomAll();
+    EXPECT_NEAR(d->Tmin().value(), start - 1.0 / 24, 1e-9);
+    EXPECT_EQ(IniStore(kProduktname).read(QStringLiteral("View"), QStringLiteral("Time zone"), {}), "UTC");
+
+    // A named zone, then back to the recording's own clock.
+    waehlen("opt_Benannt", QStringLiteral("Asia/Tokyo"));
+    EXPECT_EQ(grid->item(3, 2)->text(), l.toString(QTime(18, 0, 1), langeZeitFormat(l)) + QStringLiteral(".000"));
+    EXPECT_EQ(d->Diagram1()->ZeitzonenName(), "Asia/Tokyo");
+    waehlen("opt_Lokal", {});
+    EXPECT_EQ(grid->item(3, 2)->text(), zehn + QStringLiteral(".000"));
+    EXPECT_TRUE(grid->item(1, 2)->text().isEmpty());
+    d->Diagram1()->ZoomAll();
+    EXPECT_DOUBLE_EQ(d->Tmin().value(), start);
+
+    // An unknown name is refused with a message and changes nothing.
+    prompts.beiDialog("frm_ConfigZeitzone", [&](QDialog& dlg) -> int {
+        auto& f = static_cast<frm_ConfigZeitzone&>(dlg);
+        f.benannt()->setChecked(true);
+        f.zonen()->setCurrentText(QStringLiteral("Mars/Olympus"));
+        f.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        const QList<Gezeigt> m = prompts.meldungen();
+        EXPECT_EQ(m.isEmpty() ? QString() : m.last().text, "Unknown time zone: Mars/Olympus");
+        dlg.reject();
+        return dlg.result();
+    });
+    prompts.antworte(Antwort::Ok);
+    mdi->zeitzoneEinstellen();
+    EXPECT_TRUE(anzeigezone().lokal());
+    EXPECT_TRUE(prompts.alleAntwortenVerbraucht());
 }
