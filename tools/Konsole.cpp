@@ -121,8 +121,10 @@ bool satzBereich(const Datensatz& d, const QString& von, const QString& bis, int
     stop = d.Datensaetze;
     if (von.isEmpty() && bis.isEmpty())
         return true;
-    const auto t0 = von.isEmpty() ? std::optional<double>(d.Datensaetze > 0 ? d.Zeit[0] : 0) : zeitpunkt(von);
-    const auto t1 = bis.isEmpty() ? std::optional<double>(d.Datensaetze > 0 ? d.Zeit[std::size_t(d.Datensaetze - 1)] : 0)
+    // Times on the display zone's clock (--zone), as the report prints them.
+    const Anzeigeuhr uhr = Anzeigeuhr::fuer(d, false);
+    const auto t0 = von.isEmpty() ? std::optional<double>(d.Datensaetze > 0 ? uhr(d.Zeit[0]) : 0) : zeitpunkt(von);
+    const auto t1 = bis.isEmpty() ? std::optional<double>(d.Datensaetze > 0 ? uhr(d.Zeit[std::size_t(d.Datensaetze - 1)]) : 0)
                                   : zeitpunkt(bis);
     if (!t0 || !t1) {
         fehler = LadeText(715);
@@ -137,7 +139,7 @@ bool satzBereich(const Datensatz& d, const QString& von, const QString& bis, int
         fehler = LadeText(713);
         return false;
     }
-    const TabellenBereich b = tabellenBereich(d.Zeit.data(), d.Datensaetze, *t0, *t1);
+    const TabellenBereich b = tabellenBereich(d, *t0, *t1);
     if (b.stop < b.start) {
         fehler = LadeText(889);
         return false;

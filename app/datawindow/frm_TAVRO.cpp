@@ -970,7 +970,8 @@ void frm_TAVRO::mnu_DDrucken_Click()
 {
     if (AusleseLaeuft || daten_.Datensaetze <= 0)
         return;
-    frm_Print dlg(druckQuelle(), LoggerdatenStart(), daten_.Zeit[std::size_t(daten_.Datensaetze - 1)],
+    const Anzeigeuhr uhr = Anzeigeuhr::fuer(daten_, false);
+    frm_Print dlg(druckQuelle(), uhr(LoggerdatenStart()), uhr(daten_.Zeit[std::size_t(daten_.Datensaetze - 1)]),
                   unterfenster_->windowTitle() + QStringLiteral(": ") + LadeText(4), this);
     prompts().dialog(dlg);
 }

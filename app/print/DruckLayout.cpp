@@ -1,5 +1,7 @@
 #include "DruckLayout.h"
 
+#include "Anzeigezone.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -108,6 +110,18 @@ TabellenBereich tabellenBereich(const double* zeiten, int32_t n, double start, d
     for (int32_t i = b.start; i <= n && zeiten[i - 1] < ende; ++i)
         b.stop = i;
     return b;
+}
+
+TabellenBereich tabellenBereich(const Datensatz& d, double start, double stop)
+{
+    const Anzeigeuhr uhr = Anzeigeuhr::fuer(d, true);
+    const int32_t n = std::min<int32_t>(d.Datensaetze, int32_t(d.Zeit.size()));
+    if (uhr.unveraendert())
+        return tabellenBereich(d.Zeit.data(), n, start, stop);
+    std::vector<double> t(std::size_t(std::max(n, 0)));
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = uhr(d.Zeit[i]);
+    return tabellenBereich(t.data(), n, start, stop);
 }
 
 int randPruefung(double oben, double unten, double links, double rechts, double seitenBreite, double seitenHoehe)

@@ -2,6 +2,8 @@
 // Layout arithmetic of the printed reports, without a printer: line breaking
 // and the plan of a table report's blocks and pages. Sizes in millimetres.
 
+#include "Datensatz.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +72,8 @@ struct TabellenBereich {
     int32_t stop = 0;
 };
 TabellenBereich tabellenBereich(const double* zeiten, int32_t n, double start, double stop);
+// The same for a data set with start and stop on the display zone's clock.
+TabellenBereich tabellenBereich(const Datensatz& d, double start, double stop);
 
 // Page margins against the printable page (millimetres): 0 when they leave
 // room, 712 when left + right or top + bottom reach the printable size - 10.

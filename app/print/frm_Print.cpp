@@ -386,7 +386,8 @@ bool frm_Print::BereichPruefen()
     if (stop < start)
         return fehler(nullptr, LadeText(713), Symbol::Information);
     const Datensatz* d = quelle_.daten;
-    TabellenBereich b = tabellenBereich(d ? d->Zeit.data() : nullptr, d ? d->Datensaetze : 0, start, stop);
+    // The fields show the display zone's clock, as the table does.
+    TabellenBereich b = d ? tabellenBereich(*d, start, stop) : tabellenBereich(nullptr, 0, start, stop);
     if (alleDaten_ && d)
         b = {1, d->Datensaetze}; // every record, whatever the fields' seconds say
     if (b.stop < b.start)
