@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -44,14 +45,12 @@ std::size_t gi(int g)
     return g == 2 ? 1 : 0;
 }
 
-// The pictures of the tool bar, drawn as simple line art.
-QIcon bildFuer(const QString& key)
+// The pictures of the tool bar, simple line art on a 20 x 20 grid in the
+// palette's button text colour.
+void bildZeichnen(QPainter& p, const QString& key, const QColor& farbe)
 {
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPen stift(QColor(30, 30, 30), 1.6);
+    const QPen stift(farbe, 1.6);
     p.setPen(stift);
     const auto lupe = [&](QPointF m) {
         p.drawEllipse(m, 5, 5);
@@ -122,12 +121,49 @@ QIcon bildFuer(const QString& key)
         if (key == u"LabelAdd")
             p.drawLine(QPointF(12.5, 4.5), QPointF(12.5, 9.5));
     }
-    return QIcon(pm);
+}
+
+// Drawn for the size and pixel ratio asked and the palette of the moment:
+// crisp at any scale, readable in a light or a dark scheme.
+class LinienBild : public QIconEngine {
+public:
+    explicit LinienBild(QString key) : key_(std::move(key)) {}
+    void paint(QPainter* p, const QRect& r, QIcon::Mode mode, QIcon::State) override
+    {
+        const QPalette pal = QGuiApplication::palette();
+        const QColor farbe = pal.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText);
+        p->save();
+        p->translate(r.topLeft());
+        p->scale(r.width() / 20.0, r.height() / 20.0);
+        bildZeichnen(*p, key_, farbe);
+        p->restore();
+    }
+    QPixmap pixmap(const QSize& groesse, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pm(groesse);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(), groesse), mode, state);
+        return pm;
+    }
+    QIconEngine* clone() const override { return new LinienBild(key_); }
+    QString key() const override { return QStringLiteral("tavrochart-linienbild"); }
+
+private:
+    QString key_;
+};
+
+QIcon bildFuer(const QString& key)
+{
+    return QIcon(new LinienBild(key));
 }
 
 QCursor zeigerBild(bool label)
 {
-    QPixmap pm(24, 24);
+    // At the screen's pixel ratio, so the pointer is as sharp as the rest.
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(24, 24) * dpr);
+    pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -160,6 +196,7 @@ void ChartFlaeche::bandBeginn()
     bild_ = QPixmap(size() * devicePixelRatioF());
     bild_.setDevicePixelRatio(devicePixelRatioF());
     QPainter p(&bild_);
+    d_.plot_.farben = plot::Farben::ausPalette(palette());
     d_.plot_.draw(&p, QRectF(rect()));
     band_ = true;
     update();
@@ -181,11 +218,13 @@ void ChartFlaeche::paintEvent(QPaintEvent*)
         if (b.sx != -1) {
             const QRectF r = QRectF(QPointF(b.sx, b.sy), QPointF(b.ex, b.ey)).normalized();
             p.fillRect(r, QColor(0, 114, 178, 40));
-            p.setPen(QPen(Qt::black, 0, Qt::DashLine));
+            p.setPen(QPen(d_.plot_.farben.text, 0, Qt::DashLine));
             p.drawRect(r);
         }
         return;
     }
+    // On screen the chart takes the window's colours, light or dark.
+    d_.plot_.farben = plot::Farben::ausPalette(palette());
     d_.plot_.draw(&p, QRectF(rect()));
 }
 
@@ -644,8 +683,12 @@ private:
 
 void Diagram::bildZeichnen(QPainter& p, const QRectF& ziel)
 {
+    // Pictures, the clipboard and paper are light whatever the screen is.
     const OhneCursor ohne(plot_);
+    const plot::Farben bildschirm = plot_.farben;
+    plot_.farben = plot::Farben::hell();
     plot_.draw(&p, ziel);
+    plot_.farben = bildschirm;
 }
 
 QImage Diagram::bild(QSize groesse)

@@ -1,15 +1,29 @@
 #include "Bilder.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 
 namespace ardanis {
 
-QPixmap programmLogo(int g)
+namespace {
+// A square picture of g logical pixels at the screen's pixel ratio, drawn
+// in logical coordinates.
+QPixmap leeresBild(int g, qreal dpr = 0)
 {
-    QPixmap bild(g, g);
+    if (dpr <= 0)
+        dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap bild(QSize(g, g) * dpr);
+    bild.setDevicePixelRatio(dpr);
     bild.fill(Qt::transparent);
+    return bild;
+}
+} // namespace
+
+QPixmap programmLogo(int g, qreal dpr)
+{
+    QPixmap bild = leeresBild(g, dpr);
     QPainter p(&bild);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(g * 0.06, g * 0.06, g * 0.88, g * 0.88);
@@ -37,8 +51,7 @@ QPixmap programmLogo(int g)
 
 QPixmap vorabMarker(int g)
 {
-    QPixmap bild(g, g);
-    bild.fill(Qt::transparent);
+    QPixmap bild = leeresBild(g);
     QPainter p(&bild);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath stern;
@@ -61,8 +74,9 @@ QPixmap vorabMarker(int g)
 QIcon programmIcon()
 {
     QIcon icon;
-    for (int g : {16, 32, 48, 64})
-        icon.addPixmap(programmLogo(g));
+    // Plain pixels: the icon picks the size that suits the screen's scale.
+    for (int g : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(programmLogo(g, 1.0));
     return icon;
 }
 

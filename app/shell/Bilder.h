@@ -7,7 +7,8 @@
 namespace ardanis {
 
 // The program logo: a round gauge with its needle.
-QPixmap programmLogo(int groesse);
+// At the screen's pixel ratio unless `dpr` names one.
+QPixmap programmLogo(int groesse, qreal dpr = 0);
 // The pre-release marker shown in the about box.
 QPixmap vorabMarker(int groesse);
 // Window icon of the program.

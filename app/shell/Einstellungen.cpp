@@ -3,6 +3,7 @@
 #include "Anzeigezone.h"
 
 #include "Aufnahmedatei.h"
+#include "Farbschema.h"
 #include "Global.h"
 #include "IniStore.h"
 #include "LaufzeitFehler.h"
@@ -117,6 +118,17 @@ void EinstellungenLesen(const StartDialoge& dialoge)
     TempDateiPfad = ort.vorlage;
     AufnahmeSichernMs = ort.sichernMs;
     AnzeigezoneLesen();
+    farbschemaAnwenden(FarbschemaLesen());
+}
+
+Farbschema FarbschemaLesen()
+{
+    return farbschemaAus(lies(QStringLiteral("View"), QStringLiteral("Color scheme"), QStringLiteral("auto")));
+}
+
+bool FarbschemaSpeichern(Farbschema f)
+{
+    return schreibe(QStringLiteral("View"), QStringLiteral("Color scheme"), farbschemaText(f));
 }
 
 void AnzeigezoneLesen()
@@ -150,8 +162,15 @@ void FensterSpeichern(const FensterZustand& z)
         return;
     schreibe(kMdi, QStringLiteral("SizeX"), singleText(z.breite));
     schreibe(kMdi, QStringLiteral("SizeY"), singleText(z.hoehe));
+    if (!z.ortBekannt)
+        return;
     schreibe(kMdi, QStringLiteral("Top"), singleText(z.oben));
     schreibe(kMdi, QStringLiteral("Left"), singleText(z.links));
+}
+
+bool fensterOrtSetzbar(const QString& plattform)
+{
+    return !plattform.startsWith(QStringLiteral("wayland"), Qt::CaseInsensitive);
 }
 
 void SpracheSpeichern()

@@ -36,7 +36,13 @@ RegionaleFormate regionaleFormate(const QLocale& locale);
 struct FensterZustand {
     int16_t zustand = 2; // 0 normal, 1 minimised, 2 maximised
     float breite = 9000, hoehe = 6000, oben = 0, links = 0;
+    // False where the window cannot know its place (Wayland): the stored
+    // position is then kept for the next session that can use it.
+    bool ortBekannt = true;
 };
+// Whether windows may place themselves on this platform (Qt's platform name):
+// not under Wayland, where the compositor places them and only sizes count.
+bool fensterOrtSetzbar(const QString& plattform);
 // Throws LaufzeitFehler when a stored value is not a number; the values read
 // before the failing one are kept in `ziel`.
 void FensterLesen(FensterZustand& ziel);
@@ -54,6 +60,10 @@ void TempPfadSpeichern();
 class Anzeigezone;
 void AnzeigezoneLesen();
 bool AnzeigezoneSpeichern(const Anzeigezone& z);
+// Light, dark or as the desktop ("View", "Color scheme": auto, light, dark).
+enum class Farbschema;
+Farbschema FarbschemaLesen();
+bool FarbschemaSpeichern(Farbschema f);
 
 void ExportOptionenLesen();
 void ExportOptionenSpeichern();

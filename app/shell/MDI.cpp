@@ -13,7 +13,7 @@
 #include "Prompts.h"
 #include "Sprache.h"
 #include "frm_ConfigSprache.h"
-#include "frm_ConfigZeitzone.h"
+#include "frm_ConfigAnsicht.h"
 #include "frm_SoftInfo.h"
 
 #include <QAction>
@@ -128,7 +128,7 @@ void MDI::menuesAnlegen()
     aktionNeu(konfig, "mnu_KTemp", &MDI::tempDatei);
     aktionNeu(konfig, "mnu_KSprache", &MDI::sprache);
     aktionNeu(konfig, "mnu_KArchiv", &MDI::archivEinstellen);
-    aktionNeu(konfig, "mnu_KZeitzone", &MDI::zeitzoneEinstellen);
+    aktionNeu(konfig, "mnu_KAnsicht", &MDI::ansichtEinstellen);
 
     QMenu* info = new QMenu(this);
     info->setObjectName(QStringLiteral("mnu_Info"));
@@ -353,7 +353,7 @@ void MDI::Beschriftungen()
     } menues[] = {
         {"mnu_DOeffnen", 102}, {"mnu_DEnde", 106}, {"mnu_MOeffnen", 161},
         {"mnu_KSchnittstelle", 151}, {"mnu_KTemp", 152}, {"mnu_KSprache", 153},
-        {"mnu_InfoAnzeigen", 199}, {"mnu_DArchiv", 112}, {"mnu_KArchiv", 113}, {"mnu_KZeitzone", 114},
+        {"mnu_InfoAnzeigen", 199}, {"mnu_DArchiv", 112}, {"mnu_KArchiv", 113}, {"mnu_KAnsicht", 114},
     };
     for (const auto& m : menues)
         aktion(QString::fromLatin1(m.name))->setText(LadeText(m.text));
@@ -387,7 +387,8 @@ void MDI::fensterZustandAnwenden(const FensterZustand& z)
         if (const QScreen* s = QGuiApplication::primaryScreen())
             g.moveTopLeft(s->availableGeometry().topLeft());
     resize(g.size());
-    move(g.topLeft());
+    if (fensterOrtSetzbar(QGuiApplication::platformName()))
+        move(g.topLeft());
     startZustand_ = z.zustand;
 }
 
@@ -401,6 +402,7 @@ FensterZustand MDI::fensterZustand() const
     z.hoehe = float(height() * f);
     z.oben = float(y() * f);
     z.links = float(x() * f);
+    z.ortBekannt = fensterOrtSetzbar(QGuiApplication::platformName());
     return z;
 }
 
@@ -725,9 +727,9 @@ void MDI::archivEinstellen()
     anbindungen().archivDialog();
 }
 
-void MDI::zeitzoneEinstellen()
+void MDI::ansichtEinstellen()
 {
-    frm_ConfigZeitzone dlg(this);
+    frm_ConfigAnsicht dlg(this);
     QPointer<MDI> selbst(this);
     if (prompts().dialog(dlg) != QDialog::Accepted || !selbst)
         return;

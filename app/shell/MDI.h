@@ -101,7 +101,7 @@ public:
     void dateiOeffnenDialog();
     void archivOeffnen();
     void archivEinstellen();
-    void zeitzoneEinstellen();
+    void ansichtEinstellen();
     // After the display zone changed: every window shows its times anew.
     void zeitzoneAnwenden();
     void verbinden();

@@ -434,7 +434,7 @@ void Plot::zeichneKurve(QPainter& p, const Kurve& k, int g, int s, const QRectF&
         // Far outside values are kept finite for the rasteriser.
         return std::clamp(pixelAusY(g, vv, r), r.top() - 1e6, r.bottom() + 1e6);
     };
-    p.setPen(stiftFuer(ls.muster, ls.farbe, ls.breite));
+    p.setPen(stiftFuer(ls.muster, farben.kurve(ls.farbe), ls.breite));
     QPolygonF linie;
     const auto ausgeben = [&]() {
         if (linie.size() > 1)
@@ -456,7 +456,7 @@ void Plot::zeichneKurve(QPainter& p, const Kurve& k, int g, int s, const QRectF&
         if (ss.form > 1) {
             for (std::size_t i = i0; i < i1; ++i)
                 if (!istLoch(v[i]) && std::isfinite(t[i]))
-                    symbolZeichnen(p, ss.form, QPointF(px(t[i]), py(v[i])), ss.groesse, ss.farbe);
+                    symbolZeichnen(p, ss.form, QPointF(px(t[i]), py(v[i])), ss.groesse, farben.kurve(ss.farbe));
         }
         return;
     }
@@ -527,12 +527,12 @@ void Plot::zeichneAchsen(QPainter& p, const QRectF& r) const
             m.emplace_back(v, loc.toString(v, 'f', prec));
         return m;
     }();
-    p.setPen(stiftFuer(x.gitter.muster, x.gitter.farbe, x.gitter.breite));
+    p.setPen(stiftFuer(x.gitter.muster, farben.gitter(x.gitter.farbe), x.gitter.breite));
     for (const auto& [t, text] : zeitMarken) {
         const double xp = std::round(pixelAusX(t, r)) + 0.5;
         p.drawLine(QPointF(xp, r.top()), QPointF(xp, r.bottom()));
     }
-    p.setPen(Qt::black);
+    p.setPen(farben.text);
     double letzteRechts = -kInf;
     for (const auto& [t, text] : zeitMarken) {
         const double xp = pixelAusX(t, r);
@@ -564,13 +564,13 @@ void Plot::zeichneAchsen(QPainter& p, const QRectF& r) const
                 m.emplace_back(v, loc.toString(v, 'f', prec));
         }
         if (g == 1) {
-            p.setPen(stiftFuer(a.gitter.muster, a.gitter.farbe, a.gitter.breite));
+            p.setPen(stiftFuer(a.gitter.muster, farben.gitter(a.gitter.farbe), a.gitter.breite));
             for (const auto& [v, text] : m) {
                 const double yp = std::round(pixelAusY(g, v, r)) + 0.5;
                 p.drawLine(QPointF(r.left(), yp), QPointF(r.right(), yp));
             }
         }
-        p.setPen(Qt::black);
+        p.setPen(farben.text);
         for (const auto& [v, text] : m) {
             const double yp = pixelAusY(g, v, r);
             if (g == 1) {
@@ -591,7 +591,7 @@ void Plot::zeichneAchsen(QPainter& p, const QRectF& r) const
             p.restore();
         }
     }
-    p.setPen(QPen(Qt::black, 1));
+    p.setPen(QPen(farben.text, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
 }
@@ -614,10 +614,10 @@ void Plot::zeichneLegende(QPainter& p, const QRectF& b) const
             const LinienStil& ls = gr.linien[std::size_t(s - 1)];
             const SymbolStil& ss = gr.symbole[std::size_t(s - 1)];
             const double my = yp + fm.height() / 2;
-            p.setPen(stiftFuer(ls.muster == 1 ? 2 : ls.muster, ls.farbe, std::max(ls.breite, 2)));
+            p.setPen(stiftFuer(ls.muster == 1 ? 2 : ls.muster, farben.kurve(ls.farbe), std::max(ls.breite, 2)));
             p.drawLine(QPointF(xp, my), QPointF(xp + 32, my));
-            symbolZeichnen(p, ss.form, QPointF(xp + 16, my), ss.groesse, ss.farbe);
-            p.setPen(Qt::black);
+            symbolZeichnen(p, ss.form, QPointF(xp + 16, my), ss.groesse, farben.kurve(ss.farbe));
+            p.setPen(farben.text);
             p.drawText(QRectF(xp + 38, yp, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, t);
             xp += w;
         }
@@ -646,18 +646,66 @@ void Plot::zeichneBeschriftungen(QPainter& p, const QRectF& r) const
         for (const QString& z : zeilen)
             w = std::max(w, fm.horizontalAdvance(z));
         const QRectF box(anker.x(), anker.y() - fm.height() * zeilen.size(), w + 4, fm.height() * zeilen.size());
-        p.setPen(QPen(Qt::black, 1));
+        p.setPen(QPen(farben.text, 1));
         p.drawLine(punkt, anker);
-        p.fillRect(box, QColor(255, 255, 255, 200));
+        p.fillRect(box, farben.notiz);
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, b.text);
     }
+}
+
+namespace {
+double leuchtdichte(const QColor& c)
+{
+    const auto kanal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * kanal(c.redF()) + 0.7152 * kanal(c.greenF()) + 0.0722 * kanal(c.blueF());
+}
+
+QColor gespiegelt(const QColor& c)
+{
+    const QColor h = c.toHsl();
+    return QColor::fromHslF(h.hslHueF(), h.hslSaturationF(), 1.0 - h.lightnessF(), h.alphaF()).toRgb();
+}
+} // namespace
+
+double kontrast(const QColor& a, const QColor& b)
+{
+    const double la = leuchtdichte(a), lb = leuchtdichte(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Farben Farben::ausPalette(const QPalette& p)
+{
+    Farben f;
+    const QColor grund = p.color(QPalette::Base), text = p.color(QPalette::Text);
+    if (leuchtdichte(grund) >= leuchtdichte(text))
+        return f;
+    f.dunkel = true;
+    f.grund = grund;
+    f.text = text;
+    f.notiz = grund;
+    f.notiz.setAlpha(200);
+    f.marke = text.darker(120);
+    return f;
+}
+
+QColor Farben::kurve(const QColor& c) const
+{
+    if (!dunkel || kontrast(c, grund) >= 3.0)
+        return c;
+    const QColor g = gespiegelt(c);
+    return kontrast(g, grund) > kontrast(c, grund) ? g : c;
+}
+
+QColor Farben::gitter(const QColor& c) const
+{
+    return dunkel ? gespiegelt(c) : c;
 }
 
 void Plot::draw(QPainter* p, const QRectF& f) const
 {
     p->save();
     p->setClipRect(f);
-    p->fillRect(f, Qt::white);
+    p->fillRect(f, farben.grund);
     p->setFont(schrift);
     const QFontMetricsF fm(schrift);
     const QRectF r = plotRect(f);
@@ -665,7 +713,7 @@ void Plot::draw(QPainter* p, const QRectF& f) const
         QFont fett = schrift;
         fett.setBold(true);
         p->setFont(fett);
-        p->setPen(Qt::black);
+        p->setPen(farben.text);
         p->drawText(QRectF(f.left(), f.top() + kRand, f.width(), fm.height() * 1.4), Qt::AlignCenter, titel);
         p->setFont(schrift);
     }
@@ -678,7 +726,7 @@ void Plot::draw(QPainter* p, const QRectF& f) const
         for (std::size_t s = 0; s < gr.kurven.size(); ++s)
             zeichneKurve(*p, *gr.kurven[s], g, int(s) + 1, r);
     }
-    p->setPen(QPen(QColor(40, 40, 40), 1));
+    p->setPen(QPen(farben.marke, 1));
     if (markeX.sichtbar && gueltig(x.ansichtMin)) {
         const double xp = std::round(pixelAusX(markeX.wert, r)) + 0.5;
         p->drawLine(QPointF(xp, r.top()), QPointF(xp, r.bottom()));

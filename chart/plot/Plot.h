@@ -7,7 +7,9 @@
 #include "Stile.h"
 #include "Summary.h"
 
+#include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -166,6 +168,30 @@ std::pair<double, int> automatischerAbstand(double spanne, double marken);
 // The marks of a spacing within [min, max].
 std::vector<double> marken(double min, double max, double abstand);
 
+// The colours a plot is drawn in. Paper, pictures and the clipboard are
+// light; on screen the plot follows the window's palette, and on a dark one
+// colours too dark to read are shown lighter (the stored colours stay).
+struct Farben {
+    QColor grund = Qt::white;
+    QColor text = Qt::black;
+    QColor notiz = QColor(255, 255, 255, 200); // behind a data label
+    QColor marke = QColor(40, 40, 40);         // cursor lines
+    bool dunkel = false;
+
+    static Farben hell() { return {}; }
+    // Dark when the palette's base is darker than its text.
+    static Farben ausPalette(const QPalette& p);
+    // A curve's or symbol's colour as shown: on a dark ground one with too
+    // little contrast gets its lightness mirrored (black becomes white,
+    // navy a light blue); on a light ground every colour stays.
+    QColor kurve(const QColor& c) const;
+    // A grid's colour: on a dark ground its lightness mirrored, so a light
+    // grey grid stays as faint as on paper.
+    QColor gitter(const QColor& c) const;
+};
+// Contrast ratio of two colours (1 to 21), from their relative luminance.
+double kontrast(const QColor& a, const QColor& b);
+
 class Plot {
 public:
     Plot();
@@ -178,6 +204,7 @@ public:
     std::vector<Beschriftung> beschriftungen;
     bool gebuendelt = false;
     QFont schrift;
+    Farben farben;
 
     Gruppe& gruppe(int g) { return gruppen[g == 2 ? 1 : 0]; }
     const Gruppe& gruppe(int g) const { return gruppen[g == 2 ? 1 : 0]; }

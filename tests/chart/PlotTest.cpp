@@ -295,3 +295,42 @@ TEST(Abstand, AutomaticOneTwoFive)
     // Spans near the smallest doubles (found by fuzzing): no spacing, no overflow.
     EXPECT_EQ(automatischerAbstand(5e-324, 10), std::make_pair(1.0, 0));
 }
+
+TEST(Farben, OnADarkGroundDarkColoursAreMirroredAndBrightOnesStay)
+{
+    QPalette dunkel;
+    dunkel.setColor(QPalette::Base, QColor(30, 30, 32));
+    dunkel.setColor(QPalette::Text, QColor(230, 230, 230));
+    const Farben f = Farben::ausPalette(dunkel);
+    ASSERT_TRUE(f.dunkel);
+    EXPECT_EQ(f.grund, QColor(30, 30, 32));
+    const struct {
+        QColor farbe;
+        bool bleibt;
+    } faelle[] = {
+        {Qt::black, false},
+        {QColor(0, 0, 128), false},      // navy
+        {QColor(128, 0, 0), false},      // dark red
+        {QColor(255, 200, 0), true},     // amber
+        {QColor(0, 200, 255), true},     // light blue
+        {QColor(230, 230, 230), true},
+    };
+    for (const auto& c : faelle) {
+        const QColor k = f.kurve(c.farbe);
+        EXPECT_GE(kontrast(k, f.grund), 3.0) << c.farbe.name().toStdString();
+        EXPECT_EQ(k == c.farbe, c.bleibt) << c.farbe.name().toStdString() << " -> " << k.name().toStdString();
+    }
+    // A light grey grid stays faint: dark grey on the dark ground.
+    EXPECT_LT(qGray(f.gitter(QColor(192, 192, 192)).rgb()), 80);
+
+    // A light palette, and paper: every colour as chosen.
+    QPalette hell;
+    hell.setColor(QPalette::Base, Qt::white);
+    hell.setColor(QPalette::Text, Qt::black);
+    for (const Farben& h : {Farben::ausPalette(hell), Farben::hell()}) {
+        EXPECT_FALSE(h.dunkel);
+        EXPECT_EQ(h.grund, QColor(Qt::white));
+        EXPECT_EQ(h.kurve(QColor(255, 255, 0)), QColor(255, 255, 0));
+        EXPECT_EQ(h.gitter(QColor(192, 192, 192)), QColor(192, 192, 192));
+    }
+}

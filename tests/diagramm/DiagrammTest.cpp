@@ -12,7 +12,8 @@
 #include "frm_Diagramm.h"
 #include "frm_DiagrammOeffnen.h"
 #include "frm_TAVRO.h"
-#include "frm_ConfigZeitzone.h"
+#include "frm_ConfigAnsicht.h"
+#include "Farbschema.h"
 #include "Anzeigezone.h"
 #include "DatenTabelle.h"
 #include "IniStore.h"
@@ -34,6 +35,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTableWidget>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -401,15 +403,15 @@ TEST_F(DiagrammTest, ChoosingUtcShowsTableAndCurvesOnTheUtcClockAndNamesIt)
     EXPECT_TRUE(d->Diagram1()->ZeitzonenName().isEmpty());
 
     const auto waehlen = [&](const char* knopf, const QString& zone) {
-        prompts.beiDialog("frm_ConfigZeitzone", [knopf, zone](QDialog& dlg) {
-            auto& f = static_cast<frm_ConfigZeitzone&>(dlg);
+        prompts.beiDialog("frm_ConfigAnsicht", [knopf, zone](QDialog& dlg) {
+            auto& f = static_cast<frm_ConfigAnsicht&>(dlg);
             if (!zone.isEmpty())
                 f.zonen()->setCurrentText(zone);
             dlg.findChild<QRadioButton*>(QString::fromLatin1(knopf))->setChecked(true);
             dlg.accept();
             return dlg.result();
         });
-        mdi->zeitzoneEinstellen();
+        mdi->ansichtEinstellen();
         QCoreApplication::processEvents();
     };
     waehlen("opt_Utc", {});
@@ -431,8 +433,8 @@ TEST_F(DiagrammTest, ChoosingUtcShowsTableAndCurvesOnTheUtcClockAndNamesIt)
     EXPECT_DOUBLE_EQ(d->Tmin().value(), start);
 
     // An unknown name is refused with a message and changes nothing.
-    prompts.beiDialog("frm_ConfigZeitzone", [&](QDialog& dlg) -> int {
-        auto& f = static_cast<frm_ConfigZeitzone&>(dlg);
+    prompts.beiDialog("frm_ConfigAnsicht", [&](QDialog& dlg) -> int {
+        auto& f = static_cast<frm_ConfigAnsicht&>(dlg);
         f.benannt()->setChecked(true);
         f.zonen()->setCurrentText(QStringLiteral("Mars/Olympus"));
         f.accept();
@@ -443,7 +445,55 @@ TEST_F(DiagrammTest, ChoosingUtcShowsTableAndCurvesOnTheUtcClockAndNamesIt)
         return dlg.result();
     });
     prompts.antworte(Antwort::Ok);
-    mdi->zeitzoneEinstellen();
+    mdi->ansichtEinstellen();
     EXPECT_TRUE(anzeigezone().lokal());
     EXPECT_TRUE(prompts.alleAntwortenVerbraucht());
+}
+
+TEST_F(DiagrammTest, ADarkSchemeDarkensWindowsAndTheChartOnScreenButNotOnPaper)
+{
+    const int16_t slot = oeffnen("a.umd", daten(100, 2));
+    (void)slot;
+    quellenDialog();
+    frm_Diagramm* d = diagramm(1);
+    ASSERT_NE(d, nullptr);
+    tavrochart::Diagram* chart = d->Diagram1();
+    // A curve drawn in black, as a user may have chosen it.
+    chart->resize(600, 400);
+    const auto hellerAlsHalb = [](QRgb c) { return qGray(c) > 128; };
+    const auto zurueck = qScopeGuard([] { farbschemaAnwenden(Farbschema::Hell); });
+
+    farbschemaAnwenden(Farbschema::Dunkel);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dunkelAktiv());
+    QWidget* flaeche = chart->findChild<QWidget*>(QStringLiteral("Chart"));
+    ASSERT_NE(flaeche, nullptr);
+    const QImage schirm = flaeche->grab().toImage();
+    EXPECT_FALSE(hellerAlsHalb(schirm.pixel(3, 3))) << "the chart's ground on screen";
+    // Texts and axes are drawn light: some light pixels on the dark ground.
+    int hell = 0;
+    for (int y = 0; y < schirm.height(); y += 2)
+        for (int x = 0; x < schirm.width(); x += 2)
+            hell += hellerAlsHalb(schirm.pixel(x, y));
+    EXPECT_GT(hell, 50);
+    // A picture for a file or report stays light.
+    const QImage bild = chart->bild(QSize(600, 400));
+    EXPECT_TRUE(hellerAlsHalb(bild.pixel(3, 3)));
+    // Tool-bar pictures follow the palette and the pixel ratio.
+    const QAction* einstellungen = chart->findChild<QAction*>(QStringLiteral("Settings"));
+    ASSERT_NE(einstellungen, nullptr);
+    const QIcon icon = einstellungen->icon();
+    const QPixmap doppelt = icon.pixmap(QSize(20, 20), 2.0);
+    EXPECT_EQ(doppelt.size(), QSize(40, 40));
+    const QImage ib = doppelt.toImage();
+    int hellePunkte = 0;
+    for (int y = 0; y < ib.height(); ++y)
+        for (int x = 0; x < ib.width(); ++x)
+            hellePunkte += qAlpha(ib.pixel(x, y)) > 128 && qGray(ib.pixel(x, y)) > 160;
+    EXPECT_GT(hellePunkte, 10) << "line art in the dark scheme's light text colour";
+
+    farbschemaAnwenden(Farbschema::Hell);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dunkelAktiv());
+    EXPECT_TRUE(hellerAlsHalb(flaeche->grab().toImage().pixel(3, 3)));
 }

@@ -132,6 +132,18 @@ TEST_F(EinstellungenTest, WindowStateWritesSizeOnlyWhenNormal)
     einstellungen().write("MDI Settings", "State", "1");
     FensterLesen(z);
     EXPECT_EQ(z.zustand, 0);
+
+    // Under Wayland a window does not know where it is: its size is kept,
+    // the position of an earlier X11 session stays as it was.
+    EXPECT_FALSE(fensterOrtSetzbar(QStringLiteral("wayland")));
+    EXPECT_FALSE(fensterOrtSetzbar(QStringLiteral("wayland-egl")));
+    EXPECT_TRUE(fensterOrtSetzbar(QStringLiteral("xcb")));
+    FensterZustand wayland{0, 15000, 9000, 0, 0};
+    wayland.ortBekannt = false;
+    FensterSpeichern(wayland);
+    EXPECT_EQ(gespeichert("MDI Settings", "SizeX"), "15000");
+    EXPECT_EQ(gespeichert("MDI Settings", "Top"), "300");
+    EXPECT_EQ(gespeichert("MDI Settings", "Left"), "450");
 }
 
 TEST_F(EinstellungenTest, WindowDefaultsAndStrictFailure)

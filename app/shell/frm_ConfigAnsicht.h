@@ -1,5 +1,6 @@
 #pragma once
-// The zone times are shown in: local time as recorded, UTC, or a named zone.
+// View settings: the zone times are shown in (local time as recorded, UTC,
+// or a named zone) and the colour scheme (as the desktop, light, dark).
 
 #include <QDialog>
 
@@ -8,15 +9,16 @@ class QRadioButton;
 
 namespace ardanis {
 
-class frm_ConfigZeitzone : public QDialog {
+class frm_ConfigAnsicht : public QDialog {
     Q_OBJECT
 public:
-    explicit frm_ConfigZeitzone(QWidget* eltern = nullptr);
+    explicit frm_ConfigAnsicht(QWidget* eltern = nullptr);
 
     QRadioButton* lokal() const { return lokal_; }
     QRadioButton* utc() const { return utc_; }
     QRadioButton* benannt() const { return benannt_; }
     QComboBox* zonen() const { return zonen_; }
+    QComboBox* schema() const { return schema_; }
 
     void accept() override;
 
@@ -25,6 +27,7 @@ private:
     QRadioButton* utc_;
     QRadioButton* benannt_;
     QComboBox* zonen_;
+    QComboBox* schema_;
 };
 
 } // namespace ardanis

@@ -1,7 +1,8 @@
-#include "frm_ConfigZeitzone.h"
+#include "frm_ConfigAnsicht.h"
 
 #include "Anzeigezone.h"
 #include "Einstellungen.h"
+#include "Farbschema.h"
 #include "IniStore.h"
 #include "Prompts.h"
 #include "Sprache.h"
@@ -17,9 +18,9 @@
 
 namespace ardanis {
 
-frm_ConfigZeitzone::frm_ConfigZeitzone(QWidget* eltern) : QDialog(eltern)
+frm_ConfigAnsicht::frm_ConfigAnsicht(QWidget* eltern) : QDialog(eltern)
 {
-    setObjectName(QStringLiteral("frm_ConfigZeitzone"));
+    setObjectName(QStringLiteral("frm_ConfigAnsicht"));
     setWindowTitle(LadeText(38));
     auto* titel = new QLabel(LadeText(387), this);
     lokal_ = new QRadioButton(LadeText(388).arg(QString::fromUtf8(QTimeZone::systemTimeZoneId())), this);
@@ -39,6 +40,14 @@ frm_ConfigZeitzone::frm_ConfigZeitzone(QWidget* eltern) : QDialog(eltern)
     zonen_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     auto* hinweis = new QLabel(LadeText(391), this);
     hinweis->setWordWrap(true);
+    auto* schemaTitel = new QLabel(LadeText(392), this);
+    schema_ = new QComboBox(this);
+    schema_->setObjectName(QStringLiteral("cbo_Farbschema"));
+    schema_->addItem(LadeText(393), int(Farbschema::Automatisch));
+    schema_->addItem(LadeText(394), int(Farbschema::Hell));
+    schema_->addItem(LadeText(395), int(Farbschema::Dunkel));
+    schema_->setCurrentIndex(schema_->findData(int(FarbschemaLesen())));
+    schemaTitel->setBuddy(schema_);
 
     auto* knoepfe = new QDialogButtonBox(this);
     knoepfe->addButton(LadeText(200), QDialogButtonBox::AcceptRole);
@@ -56,6 +65,9 @@ frm_ConfigZeitzone::frm_ConfigZeitzone(QWidget* eltern) : QDialog(eltern)
     layout->addWidget(benannt_);
     layout->addWidget(zonen_);
     layout->addWidget(hinweis);
+    layout->addSpacing(8);
+    layout->addWidget(schemaTitel);
+    layout->addWidget(schema_);
     layout->addWidget(knoepfe);
 
     const Anzeigezone& z = anzeigezone();
@@ -64,7 +76,7 @@ frm_ConfigZeitzone::frm_ConfigZeitzone(QWidget* eltern) : QDialog(eltern)
     zonen_->setEnabled(benannt_->isChecked());
 }
 
-void frm_ConfigZeitzone::accept()
+void frm_ConfigAnsicht::accept()
 {
     Anzeigezone z;
     if (utc_->isChecked()) {
@@ -78,10 +90,12 @@ void frm_ConfigZeitzone::accept()
             return;
         }
     }
-    if (!AnzeigezoneSpeichern(z)) {
+    const auto f = Farbschema(schema_->currentData().toInt());
+    if (!AnzeigezoneSpeichern(z) || !FarbschemaSpeichern(f)) {
         meldungZeigen(LadeText(747).arg(einstellungen().filePath()), windowTitle(), Symbol::Fehler, this);
         return;
     }
+    farbschemaAnwenden(f);
     QDialog::accept();
 }
 
