@@ -379,10 +379,16 @@ void frm_TAVRO::menuesAnlegen()
     eintrag(datei, "mnu_DExport", [this] {
         if (AusleseLaeuft)
             return;
-        frm_ConfigExport dlg(unterfenster_->windowTitle() + QStringLiteral(": ") + LadeText(5), this);
+        QPointer<frm_TAVRO> selbst(this);
+        frm_ConfigExport dlg(unterfenster_->windowTitle() + QStringLiteral(": ") + LadeText(5), this, &daten_);
         prompts().dialog(dlg);
-        if (DialogOk)
-            DateiExportieren();
+        if (!selbst || !DialogOk)
+            return;
+        exportTeil_.reset();
+        if (!dlg.ganz())
+            exportTeil_ = ExportTeil {dlg.start(), dlg.stop(), dlg.kanaele()};
+        DateiExportieren();
+        exportTeil_.reset();
     });
     letzte_[0] = datei->addSeparator();
     letzte_[0]->setVisible(false);
@@ -926,13 +932,18 @@ int16_t frm_TAVRO::DateiExportieren()
     // onto the window's own data file.
     Ausgabedatei datei(*pfad, daten_.Filename.isEmpty() ? QStringList() : QStringList {daten_.Filename});
     int r = datei.oeffnen() ? 0 : fehler::PfadZugriffsFehler;
+    // Part of the data set when the export dialog narrowed it.
+    std::optional<Datensatz> teil;
+    if (exportTeil_)
+        teil = ausschnitt(daten_, exportTeil_->start, exportTeil_->stop, exportTeil_->kanaele);
+    const Datensatz& quelle = teil ? *teil : daten_;
     if (r == 0 && istHdfEndung(*pfad)) {
         HdfKontext h;
         h.produkt = kProduktname + u' ' + ProgVersion;
         h.quelle = daten_.Filename.isEmpty() ? unterfenster_->windowTitle() : daten_.Filename;
-        r = hdfExportieren(daten_, h, datei.geraet());
+        r = hdfExportieren(quelle, h, datei.geraet());
     } else if (r == 0) {
-        r = textExportieren(daten_, o, k, datei.geraet());
+        r = textExportieren(quelle, o, k, datei.geraet());
     }
     if (r == 0 && !datei.abschliessen())
         r = fehler::PfadZugriffsFehler;

@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace tavrochart::plot {
 class ZeitReihe;
@@ -231,6 +233,12 @@ private:
     bool geschlossen_ = false;
     std::shared_ptr<const tavrochart::plot::ZeitReihe> diagrammZeiten_;
     Anzeigezone diagrammZone_; // the zone diagrammZeiten_ were converted for
+    // The records and channels the export dialog chose, for the export it starts.
+    struct ExportTeil {
+        int32_t start, stop;
+        std::vector<int> kanaele;
+    };
+    std::optional<ExportTeil> exportTeil_;
     // A running recording as it comes: its file's header until the first
     // records, then the window's data set; the curves' growing time stamps.
     Datensatz aufnahmeKopf_;

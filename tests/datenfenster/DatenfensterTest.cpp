@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QProcess>
+#include <QTimeZone>
+#include <QDateTimeEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QApplication>
@@ -551,6 +553,63 @@ TEST_F(DatenfensterTest, ExportDialogDefaultsAndTheWindowsExportEqualsTheTools)
     EXPECT_TRUE(prompts.meldungen().last().text.startsWith("Output and input are the same file")) << prompts.meldungen().last().text.toStdString();
     ASSERT_TRUE(daten.open(QIODevice::ReadOnly));
     EXPECT_EQ(daten.readAll(), vorher);
+}
+
+TEST_F(DatenfensterTest, TheExportDialogsRangeAndChannelsGiveWhatTheToolGivesForTheSameChoice)
+{
+    const QString pfad = kopie("good_cyclic.umd");
+    DateiOeffnen(pfad);
+    frm_TAVRO* f = fenster(1);
+    const auto feld = [](const QTime& t) { return QDateTime(QDate(2010, 1, 1), t, QTimeZone::utc()); };
+
+    // Refused: no channel, and an end before the start; the dialog stays.
+    prompts.beiDialog("frm_ConfigExport", [&](QDialog& d) -> int {
+        auto& dlg = static_cast<frm_ConfigExport&>(d);
+        EXPECT_TRUE(dlg.alleSaetze()->isChecked());
+        EXPECT_EQ(dlg.von()->dateTime(), feld(QTime(12, 0)));
+        EXPECT_EQ(dlg.kanalKaesten().size(), 2);
+        for (QCheckBox* k : dlg.kanalKaesten())
+            k->setChecked(false);
+        prompts.antworte(Antwort::Ok);
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        dlg.kanalKaesten()[1]->setChecked(true);
+        dlg.von()->setDateTime(feld(QTime(12, 0, 1)));
+        dlg.bis()->setDateTime(feld(QTime(12, 0, 0)));
+        EXPECT_TRUE(dlg.zeitraum()->isChecked()) << "editing a time chooses the range";
+        prompts.antworte(Antwort::Ok);
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        dlg.von()->setDateTime(feld(QTime(12, 0, 0)));
+        dlg.accept();
+        return d.result();
+    });
+    const QString ziel = ordner.filePath("teil.prn");
+    prompts.antworteText(ziel);
+    f->aktion("mnu_DExport")->trigger();
+    const QList<Gezeigt> m = prompts.meldungen();
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_EQ(m[0].text, "Please choose at least one channel.");
+    EXPECT_EQ(m[1].text, LadeText(713));
+
+    const QString werkzeug = ordner.filePath("werkzeug.prn");
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/ardanis-umd",
+            {"export", "--from", "2010-01-01T12:00:00", "--to", "2010-01-01T12:00:00", "--channels", "2", pfad, werkzeug});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile a(ziel), b(werkzeug);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = a.readAll();
+    EXPECT_EQ(inhalt, b.readAll());
+    // The records of the second 12:00:00 (two of three), the second
+    // channel only.
+    EXPECT_EQ(inhalt.count("\r 2 \t"), 1) << inhalt.toStdString();
+    EXPECT_EQ(inhalt.count("\r 3 \t"), 0);
+    EXPECT_EQ(inhalt.count("Value 2"), 0) << "one channel: one value column";
+    // The window's data stay whole.
+    EXPECT_EQ(f->Datensaetze(), 3);
 }
 
 TEST_F(DatenfensterTest, CommentTemplatesLoadOnRequestAndAfterAReadout)
