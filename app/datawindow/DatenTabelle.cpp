@@ -225,8 +225,12 @@ void DatenTabelle::TabelleFuellen()
         const int32_t N = daten_->Datensaetze;
         // Times on the display zone's clock; under the time column its name.
         const Anzeigeuhr uhr = Anzeigeuhr::fuer(*daten_, false);
-        if (QTableWidgetItem* z = tabelle_->item(1, 2))
-            z->setText(uhr.unveraendert() ? QString() : anzeigezone().name());
+        if (QTableWidgetItem* z = tabelle_->item(1, 2)) {
+            // On one line, as wide as the column, the whole name on hover.
+            const QString name = uhr.unveraendert() ? QString() : anzeigezone().name();
+            z->setText(fm.elidedText(name, Qt::ElideLeft, tabelle_->columnWidth(2) - 8));
+            z->setToolTip(name);
+        }
         tabelle_->setUpdatesEnabled(false);
         for (int i = 1; i <= R - kKopfZeilen; ++i) {
             const int zeile = i + 1;

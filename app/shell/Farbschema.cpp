@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QMdiArea>
 #include <QPalette>
 #include <QPointer>
 #include <QStyle>
@@ -103,9 +104,13 @@ void anwenden(bool dunkel)
     } else {
         QApplication::setPalette(app->style() ? app->style()->standardPalette() : QPalette());
     }
-    // Windows that draw themselves (charts, lists) paint anew.
-    for (QWidget* w : QApplication::topLevelWidgets())
+    // The workspace keeps the brush it was made with; windows that draw
+    // themselves (charts, lists) paint anew.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (QMdiArea* m : w->findChildren<QMdiArea*>())
+            m->setBackground(QApplication::palette().brush(QPalette::Dark));
         w->update();
+    }
 }
 
 class PortalBeobachter : public QObject {

@@ -46,6 +46,10 @@ void KindMenues::gemeinsame(MDI& mdi)
             h->sprache();
     });
     eintrag(konfig, "mnu_KArchiv", [h] { h->archivEinstellen(); })->setText(LadeText(113));
+    eintrag(konfig, "mnu_KAnsicht", [h] {
+        if (!AusleseLaeuft)
+            h->ansichtEinstellen();
+    })->setText(LadeText(114));
 
     QMenu* fenster = menu("mnu_Fenster");
     QObject::connect(fenster, &QMenu::aboutToShow, &besitzer_, [h, fenster] { h->fensterliste(fenster, 4); });
