@@ -91,6 +91,8 @@ QString qtFilter(const QString& filter)
 Antwort QtPrompts::meldung(const Meldung& m, QWidget* eltern)
 {
     QMessageBox box(qtSymbol(m.symbol), m.titel, m.text, QMessageBox::NoButton, eltern);
+    // A message may name a path or a command to copy.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     switch (m.knoepfe) {
     case Knoepfe::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Knoepfe::OkAbbrechen: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
