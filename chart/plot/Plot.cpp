@@ -504,8 +504,34 @@ void Plot::zeichneKurve(QPainter& p, const Kurve& k, int g, int s, const QRectF&
     ausgeben();
 }
 
+namespace {
+// Thin lines on whole device pixels. At 125 % or 150 % a line one logical
+// pixel wide would cover one device pixel here and two there; it is drawn
+// as wide as the whole pixels the scale allows, on their centres.
+struct Raster {
+    double dpr = 1;
+    int punkte() const { return std::max(1, int(std::floor(dpr + 1e-9))); }
+    double breite() const { return punkte() / dpr; }
+    double linie(double v) const
+    {
+        return punkte() % 2 ? (std::round(v * dpr) + 0.5) / dpr : std::round(v * dpr) / dpr;
+    }
+    QPen duenn(QPen stift, double breite) const
+    {
+        if (breite <= 1)
+            stift.setWidthF(this->breite());
+        return stift;
+    }
+};
+Raster rasterVon(const QPainter& p)
+{
+    return {p.device() ? p.device()->devicePixelRatioF() : 1.0};
+}
+} // namespace
+
 void Plot::zeichneAchsen(QPainter& p, const QRectF& r) const
 {
+    const Raster raster = rasterVon(p);
     const QFontMetricsF fm(schrift);
     QLocale loc;
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -527,9 +553,9 @@ void Plot::zeichneAchsen(QPainter& p, const QRectF& r) const
             m.emplace_back(v, loc.toString(v, 'f', prec));
         return m;
     }();
-    p.setPen(stiftFuer(x.gitter.muster, farben.gitter(x.gitter.farbe), x.gitter.breite));
+    p.setPen(raster.duenn(stiftFuer(x.gitter.muster, farben.gitter(x.gitter.farbe), x.gitter.breite), x.gitter.breite));
     for (const auto& [t, text] : zeitMarken) {
-        const double xp = std::round(pixelAusX(t, r)) + 0.5;
+        const double xp = raster.linie(pixelAusX(t, r));
         p.drawLine(QPointF(xp, r.top()), QPointF(xp, r.bottom()));
     }
     p.setPen(farben.text);
@@ -564,9 +590,9 @@ void Plot::zeichneAchsen(QPainter& p, const QRectF& r) const
                 m.emplace_back(v, loc.toString(v, 'f', prec));
         }
         if (g == 1) {
-            p.setPen(stiftFuer(a.gitter.muster, farben.gitter(a.gitter.farbe), a.gitter.breite));
+            p.setPen(raster.duenn(stiftFuer(a.gitter.muster, farben.gitter(a.gitter.farbe), a.gitter.breite), a.gitter.breite));
             for (const auto& [v, text] : m) {
-                const double yp = std::round(pixelAusY(g, v, r)) + 0.5;
+                const double yp = raster.linie(pixelAusY(g, v, r));
                 p.drawLine(QPointF(r.left(), yp), QPointF(r.right(), yp));
             }
         }
@@ -591,9 +617,14 @@ void Plot::zeichneAchsen(QPainter& p, const QRectF& r) const
             p.restore();
         }
     }
-    p.setPen(QPen(farben.text, 1));
+    p.setPen(QPen(farben.text, raster.breite()));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(r);
+    if (raster.dpr == 1.0) {
+        p.drawRect(r);
+    } else {
+        const double l = raster.linie(r.left()), o = raster.linie(r.top());
+        p.drawRect(QRectF(l, o, raster.linie(r.right()) - l, raster.linie(r.bottom()) - o));
+    }
 }
 
 void Plot::zeichneLegende(QPainter& p, const QRectF& b) const
@@ -726,13 +757,14 @@ void Plot::draw(QPainter* p, const QRectF& f) const
         for (std::size_t s = 0; s < gr.kurven.size(); ++s)
             zeichneKurve(*p, *gr.kurven[s], g, int(s) + 1, r);
     }
-    p->setPen(QPen(farben.marke, 1));
+    const Raster raster = rasterVon(*p);
+    p->setPen(QPen(farben.marke, raster.breite()));
     if (markeX.sichtbar && gueltig(x.ansichtMin)) {
-        const double xp = std::round(pixelAusX(markeX.wert, r)) + 0.5;
+        const double xp = raster.linie(pixelAusX(markeX.wert, r));
         p->drawLine(QPointF(xp, r.top()), QPointF(xp, r.bottom()));
     }
     if (markeY.sichtbar && gueltig(y.ansichtMin)) {
-        const double yp = std::round(pixelAusY(1, markeY.wert, r)) + 0.5;
+        const double yp = raster.linie(pixelAusY(1, markeY.wert, r));
         p->drawLine(QPointF(r.left(), yp), QPointF(r.right(), yp));
     }
     p->restore();

@@ -251,6 +251,46 @@ TEST(Zeichnen, HolesStayGaps)
     EXPECT_GE(spalte(b.img, int(b.plot.pixelAusX(40, r))).first, 0);
 }
 
+TEST(Zeichnen, GridLinesAreWholeDevicePixelsAtFractionalScales)
+{
+    // At 125 % and 150 % every grid line is one device pixel wide, at 200 %
+    // two: none falls on one pixel here and two there.
+    for (const double dpr : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(dpr);
+        Plot plot;
+        std::vector<double> t {0, 100};
+        std::vector<double> y {0, 100};
+        plot.gruppe(1).kurven.push_back(std::make_shared<Kurve>(zeitenAus(t), y.data(), y.size()));
+        plot.gruppe(1).linien[0] = {1, QColor::fromRgb(kFarbe), 1}; // no curve line
+        plot.x.ansichtMin = plot.y.ansichtMin = 0;
+        plot.x.ansichtMax = plot.y.ansichtMax = 100;
+        plot.x.beschriftungen = {{10, "a"}, {23, "b"}, {37, "c"}, {51, "d"}, {64, "e"}, {78, "f"}, {91, "g"}};
+        plot.x.gitter = {QColor(255, 0, 0), 2, 1};
+        const QSizeF logisch(500, 300);
+        QImage img((logisch * dpr).toSize(), QImage::Format_RGB32);
+        img.setDevicePixelRatio(dpr);
+        QPainter p(&img);
+        plot.draw(&p, QRectF(QPointF(0, 0), logisch));
+        p.end();
+        // A row through the middle of the plot, in device pixels.
+        const int zeile = img.height() / 2;
+        std::vector<int> breiten;
+        int lauf = 0;
+        for (int x = 0; x < img.width(); ++x) {
+            const bool rot = qRed(img.pixel(x, zeile)) > 200 && qGreen(img.pixel(x, zeile)) < 80;
+            if (rot) {
+                ++lauf;
+            } else if (lauf) {
+                breiten.push_back(lauf);
+                lauf = 0;
+            }
+        }
+        ASSERT_EQ(breiten.size(), 7u);
+        for (int b : breiten)
+            EXPECT_EQ(b, std::max(1, int(dpr))) << "a grid line " << b << " device pixels wide";
+    }
+}
+
 TEST(NaechsterPunkt, EqualsTheNearestOfAllPoints)
 {
     std::mt19937 zufall(11);
