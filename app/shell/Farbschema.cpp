@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QPalette>
 #include <QPointer>
@@ -113,6 +114,15 @@ void anwenden(bool dunkel)
     }
 }
 
+// A session bus announced by the environment or at its usual place.
+bool sitzungsbusDa()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QByteArray laufzeit = qgetenv("XDG_RUNTIME_DIR");
+    return !laufzeit.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(laufzeit) + QStringLiteral("/bus"));
+}
+
 class PortalBeobachter : public QObject {
     Q_OBJECT
 public slots:
@@ -156,13 +166,14 @@ bool desktopDunkel()
         return true;
     if (vorgabe == "light")
         return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
+    // Only a session bus that is there: no bus daemon started for a question.
+    if (sitzungsbusDa()) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
         QDBusMessage frage = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
                                                             QStringLiteral("/org/freedesktop/portal/desktop"),
                                                             QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
         frage << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
-        const QDBusMessage antwort = bus.call(frage, QDBus::Block, 300);
+        const QDBusMessage antwort = bus.isConnected() ? bus.call(frage, QDBus::Block, 300) : QDBusMessage();
         if (antwort.type() == QDBusMessage::ReplyMessage && !antwort.arguments().isEmpty()) {
             const int n = portalWert(antwort.arguments().constFirst());
             if (n == 1 || n == 2)
@@ -182,7 +193,7 @@ void farbschemaAnwenden(Farbschema wahl)
     Zustand& z = zustand();
     z.wahl = wahl;
     anwenden(wahl == Farbschema::Dunkel || (wahl == Farbschema::Automatisch && desktopDunkel()));
-    if (!z.beobachtet && QCoreApplication::instance()) {
+    if (!z.beobachtet && QCoreApplication::instance() && sitzungsbusDa()) {
         z.beobachtet = true;
         static QPointer<PortalBeobachter> beobachter = new PortalBeobachter;
         beobachter->setParent(QCoreApplication::instance());
