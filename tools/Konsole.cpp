@@ -109,9 +109,13 @@ std::vector<int> kanalListe(const Datensatz& d, const QString& liste, const QStr
 
 std::optional<double> zeitpunkt(const QString& t)
 {
-    const QDateTime d = QDateTime::fromString(t, Qt::ISODate);
+    QDateTime d = QDateTime::fromString(t, Qt::ISODate);
     if (!d.isValid())
         return std::nullopt;
+    // A time with its offset ("...Z", "...+02:00") is an instant: read off
+    // the display zone's clock. Without one it is on that clock already.
+    if (d.timeSpec() != Qt::LocalTime)
+        d = d.toTimeZone(anzeigezone().zone());
     return datumAusDateTime(d);
 }
 

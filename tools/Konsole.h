@@ -40,7 +40,9 @@ void spracheEinstellen(int16_t basis);
 // message in `fehler` when a listed one is not in the file.
 std::vector<int> kanalListe(const Datensatz& d, const QString& liste, const QString& datei, QString& fehler);
 
-// A local ISO 8601 date and time ("2010-01-01T00:01:00") as a date.
+// An ISO 8601 date and time as a date on the display clock (--zone): as
+// given ("2010-01-01T00:01:00"), or with an offset ("...Z", "...+02:00")
+// the instant read off that clock.
 std::optional<double> zeitpunkt(const QString& t);
 
 // Records (from 1) from the first at or after `von` to the last within the

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace ardanis {
@@ -85,7 +86,10 @@ frm_ConfigExport::frm_ConfigExport(const QString& titel, QWidget* eltern, const 
         zeitraum_ = new QRadioButton(LadeText(398), teil);
         zeitraum_->setObjectName(QStringLiteral("opt_Zeitraum"));
         const QLocale l = QLocale::system();
-        const QString format = kurzesDatumFormat(l) + u' ' + langeZeitFormat(l);
+        // Four-digit years: an edit with "yy" would read 26 as 1926.
+        QString datumFormat = kurzesDatumFormat(l);
+        datumFormat.replace(QRegularExpression(QStringLiteral("(?<!y)yy(?!y)")), QStringLiteral("yyyy"));
+        const QString format = datumFormat + u' ' + langeZeitFormat(l);
         const Anzeigeuhr uhr = Anzeigeuhr::fuer(*daten_, false);
         const auto feld = [&](double t, const char* name) {
             auto* e = new QDateTimeEdit(alsFeld(uhr(t)), teil);

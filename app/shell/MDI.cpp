@@ -1,6 +1,7 @@
 #include "MDI.h"
 
 #include "Anbindungen.h"
+#include "Anzeigezone.h"
 #include "Anwendung.h"
 #include "Befehlszeile.h"
 #include "Bilder.h"
@@ -731,9 +732,12 @@ void MDI::ansichtEinstellen()
 {
     frm_ConfigAnsicht dlg(this);
     QPointer<MDI> selbst(this);
+    const Anzeigezone vorher = anzeigezone();
     if (prompts().dialog(dlg) != QDialog::Accepted || !selbst)
         return;
-    zeitzoneAnwenden();
+    // Curves are handed anew only when their clock changed.
+    if (!(anzeigezone() == vorher))
+        zeitzoneAnwenden();
 }
 
 void MDI::zeitzoneAnwenden()

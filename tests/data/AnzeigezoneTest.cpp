@@ -197,25 +197,32 @@ TEST(Anzeigezone, TheToolsExportsAndCsvFollowZoneAndSayWhichItIs)
             falsch += std::abs(zeiten[i] - (erster + i * 600.0 / 86400)) > 1e-6;
         EXPECT_EQ(falsch, 0) << "first " << zeiten[0] << " expected " << erster;
 
-        // --from and --to are read on the same clock: the night of the
-        // change, 00:00 to 04:00 UTC, is 25 records either way.
-        const QString von = f.startUtc.addDays(1).date().toString(Qt::ISODate) + QStringLiteral("T00:00:00");
-        const QString bis = f.startUtc.addDays(1).date().toString(Qt::ISODate) + QStringLiteral("T04:00:00");
-        l = umd({QStringLiteral("export"), QStringLiteral("--zone"), QStringLiteral("UTC"), QStringLiteral("--from"), von,
-                 QStringLiteral("--to"), bis, QStringLiteral("--eol"), QStringLiteral("lf"), QStringLiteral("--date"),
-                 QStringLiteral("number"), QStringLiteral("--decimal"), QStringLiteral("point"), datei, prn});
-        ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
-        ASSERT_TRUE(t.open(QIODevice::ReadOnly));
-        int imBereich = 0;
-        double erste = 0;
-        for (const QByteArray& z : t.readAll().split('\n')) {
-            const QList<QByteArray> felder = z.split('\t');
-            if (felder.size() == 3 && felder[0].trimmed().toInt() > 0 && !imBereich++)
-                erste = felder[1].trimmed().toDouble();
+        // --from and --to are read on the same clock, or as instants when
+        // they carry an offset: the night of the change, 00:00 to 04:00
+        // UTC, is 25 records either way.
+        const QString nacht = f.startUtc.addDays(1).date().toString(Qt::ISODate);
+        const QString paare[][2] = {
+            {nacht + QStringLiteral("T00:00:00"), nacht + QStringLiteral("T04:00:00")},
+            {nacht + QStringLiteral("T01:00:00+01:00"), nacht + QStringLiteral("T04:00:00Z")},
+        };
+        for (const auto& [von, bis] : paare) {
+            SCOPED_TRACE(von.toStdString());
+            l = umd({QStringLiteral("export"), QStringLiteral("--zone"), QStringLiteral("UTC"), QStringLiteral("--from"), von,
+                     QStringLiteral("--to"), bis, QStringLiteral("--eol"), QStringLiteral("lf"), QStringLiteral("--date"),
+                     QStringLiteral("number"), QStringLiteral("--decimal"), QStringLiteral("point"), datei, prn});
+            ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+            ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+            int imBereich = 0;
+            double erste = 0;
+            for (const QByteArray& z : t.readAll().split('\n')) {
+                const QList<QByteArray> felder = z.split('\t');
+                if (felder.size() == 3 && felder[0].trimmed().toInt() > 0 && !imBereich++)
+                    erste = felder[1].trimmed().toDouble();
+            }
+            t.close();
+            EXPECT_EQ(imBereich, 25);
+            EXPECT_NEAR(erste, datumAusDatum(f.startUtc.addDays(1).date()), 1e-6);
         }
-        t.close();
-        EXPECT_EQ(imBereich, 25);
-        EXPECT_NEAR(erste, datumAusDatum(f.startUtc.addDays(1).date()), 1e-6);
 
         // CSV in New York: ISO 8601 with that zone's own offset, which
         // changes a week later than Berlin's in autumn and two weeks earlier
