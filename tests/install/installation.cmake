@@ -14,7 +14,8 @@ foreach(datei
     share/icons/hicolor/scalable/apps/ardanis-300.svg
     share/mime/packages/ardanis-300.xml
     share/metainfo/com.moltravesk.ardanis300.metainfo.xml
-    lib/udev/rules.d/70-ardanis-300.rules)
+    lib/udev/rules.d/70-ardanis-300.rules
+    share/man/man1/ardanis-umd.1)
   if(NOT EXISTS "${ziel}/${datei}")
     message(FATAL_ERROR "not installed: ${datei}")
   endif()

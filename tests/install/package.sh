@@ -19,7 +19,8 @@ for datei in \
     ./usr/bin/Ardanis_300 ./usr/bin/ardanis-umd \
     ./usr/share/applications/ardanis-300.desktop ./usr/share/metainfo/com.moltravesk.ardanis300.metainfo.xml \
     ./usr/share/mime/packages/ardanis-300.xml ./usr/share/icons/hicolor/scalable/apps/ardanis-300.svg \
-    ./usr/lib/udev/rules.d/70-ardanis-300.rules ./usr/share/doc/ardanis-300/copyright; do
+    ./usr/lib/udev/rules.d/70-ardanis-300.rules ./usr/share/doc/ardanis-300/copyright \
+    ./usr/share/man/man1/Ardanis_300.1.gz ./usr/share/man/man1/ardanis-umd.1.gz; do
   grep -qxF "$datei" <<<"$inhalt" || fehler "missing in the package: $datei"
 done
 # Nothing outside /usr (no /usr/local, no build paths).
