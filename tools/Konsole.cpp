@@ -180,12 +180,9 @@ void kanaeleZeigen(tavrochart::Diagram& chart, Datensatz& d, const std::vector<i
     // the display zone's clock, which the time axis then names.
     std::shared_ptr<const tavrochart::plot::ZeitReihe> zeiten;
     const std::size_t n = std::min(std::size_t(std::max(d.Datensaetze, 0)), d.Zeit.size());
-    if (const Anzeigeuhr uhr = Anzeigeuhr::fuer(d, true); !uhr.unveraendert()) {
-        std::vector<double> t(n);
-        for (std::size_t i = 0; i < n; ++i)
-            t[i] = uhr(d.Zeit[i]);
-        zeiten = std::make_shared<const tavrochart::plot::ZeitReihe>(std::move(t));
-        chart.setZeitzonenName(anzeigezone().name());
+    if (!anzeigezone().lokal()) {
+        zeiten = std::make_shared<const tavrochart::plot::ZeitReihe>(Anzeigeuhr::fuer(d, true).umgerechnet(d.Zeit.data(), n));
+        chart.setZeitzonenName(anzeigezone().angabe());
     } else {
         const std::shared_ptr<const Werteliste> eigen = d.Zeit.geteilt();
         zeiten = std::make_shared<const tavrochart::plot::ZeitReihe>(eigen ? eigen->data() : nullptr, n, eigen);

@@ -87,14 +87,24 @@ void setAnzeigezone(const Anzeigezone& z)
     prozessZone() = z;
 }
 
-Anzeigeuhr::Anzeigeuhr(const UtcUhr& uhr, const Anzeigezone& zone)
-    : uhr_(uhr)
-    , zone_(zone.zone())
-    , lokal_(zone.lokal())
-    , fest_(zone.art() == Anzeigezone::Art::Utc || !zone_.hasTransitions())
+Anzeigeuhr::Anzeigeuhr(const UtcUhr& uhr, const Anzeigezone& zone) : uhr_(uhr), lokal_(zone.lokal())
 {
-    if (fest_ && !lokal_)
+    // The local clock leaves every date as it is: no zone is looked up (a
+    // table builds one of these at every scroll).
+    if (lokal_)
+        return;
+    zone_ = zone.zone();
+    fest_ = zone.art() == Anzeigezone::Art::Utc || !zone_.hasTransitions();
+    if (fest_)
         versatzUs_ = int64_t(zone_.offsetFromUtc(QDateTime::currentDateTimeUtc())) * 1000000;
+}
+
+std::vector<double> Anzeigeuhr::umgerechnet(const double* daten, std::size_t n) const
+{
+    std::vector<double> t(n);
+    for (std::size_t i = 0; i < n; ++i)
+        t[i] = (*this)(daten[i]);
+    return t;
 }
 
 Anzeigeuhr Anzeigeuhr::fuer(const Datensatz& d, bool ganz, const Anzeigezone& zone)

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <vector>
+
 namespace ardanis {
 
 struct Datensatz;
@@ -34,6 +36,9 @@ public:
     // As headers and axis titles name it: "UTC", "Europe/Berlin"; the local
     // zone by the machine's zone name.
     QString name() const;
+    // The name where a table, an axis or a report says which clock its
+    // times are on: none for the local clock, whose times are as recorded.
+    QString angabe() const { return lokal() ? QString() : name(); }
 
     bool operator==(const Anzeigezone&) const = default;
 
@@ -67,6 +72,8 @@ public:
     }
     // An instant (microseconds since 1970) on the display clock.
     double ausInstant(int64_t us1970) const;
+    // n dates, each as operator() gives it.
+    std::vector<double> umgerechnet(const double* daten, std::size_t n) const;
 
 private:
     UtcUhr uhr_;

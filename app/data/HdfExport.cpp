@@ -80,15 +80,14 @@ bool schreiben(hid_t datensatz, hid_t typ, const void* werte)
 
 // The start as ISO 8601 with its offset: on the local clock as recorded, or
 // as an instant on the display zone's clock.
-QString isoMitZone(const Datensatz& d, const Anzeigezone& zone)
+QString isoMitZone(double datum, const UtcUhr& uhr, const Anzeigezone& zone)
 {
-    const double datum = d.pDaten_SZ_Startzeit;
     const QDateTime t = dateTimeAusDatum(datum);
     if (!t.isValid())
         return {};
     if (zone.lokal())
         return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODateWithMs);
-    const int64_t us = utcUhr(d).us1970(datum);
+    const int64_t us = uhr.us1970(datum);
     return QDateTime::fromMSecsSinceEpoch((us + 500) / 1000, zone.zone()).toString(Qt::ISODateWithMs);
 }
 
@@ -122,10 +121,10 @@ int hdfExportieren(const Datensatz& d, const HdfKontext& k, QIODevice& ziel)
     bool ok = true;
 
     // Times: seconds since 1970 UTC; a record without a valid time is NaN.
+    const UtcUhr uhr = utcUhr(d);
     {
         std::vector<double> t(n);
         if (n > 0) {
-            const UtcUhr uhr = utcUhr(d);
             for (std::size_t i = 0; i < n; ++i)
                 t[i] = gueltigesDatum(d.Zeit[i]) ? double(uhr.us1970(d.Zeit[i])) / 1e6 : std::numeric_limits<double>::quiet_NaN();
         }
@@ -164,7 +163,7 @@ int hdfExportieren(const Datensatz& d, const HdfKontext& k, QIODevice& ziel)
              && textAttribut(datei, "serial_number", seriennummerText(d.LoggerTypCode))
              && zahlAttribut(datei, "cycle_time_ms", H5T_IEEE_F64LE, d.Zyklisch ? zyklusMillisekunden(d) : std::numeric_limits<double>::quiet_NaN())
              && textAttribut(datei, "records_kind", d.Zyklisch ? QStringLiteral("cyclic") : QStringLiteral("timed"))
-             && textAttribut(datei, "start_time", isoMitZone(d, k.zone))
+             && textAttribut(datei, "start_time", isoMitZone(d.pDaten_SZ_Startzeit, uhr, k.zone))
              && textAttribut(datei, "time_zone", k.zone.name())
              && zahlAttribut(datei, "records", H5T_STD_I64LE, int64_t(n))
              && zahlAttribut(datei, "channels", H5T_STD_I32LE, int32_t(K))

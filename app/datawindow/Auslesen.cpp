@@ -104,12 +104,10 @@ void frm_TAVRO::aufnahmeBlockUebernehmen()
     }
     const std::size_t alt = std::size_t(daten_.Datensaetze);
     aufnahmeAnhaengen(daten_, aufnahmePuffer_.data(), n, 4);
-    if (const Anzeigeuhr uhr = Anzeigeuhr::fuer(daten_, false); uhr.unveraendert()) {
+    if (anzeigezone().lokal()) {
         tavrochart::Diagram::zeitenAnhaengen(*aufnahmeZeiten_, daten_.Zeit.data() + alt, n);
     } else {
-        std::vector<double> t(daten_.Zeit.data() + alt, daten_.Zeit.data() + alt + n);
-        for (double& z : t)
-            z = uhr(z);
+        const std::vector<double> t = Anzeigeuhr::fuer(daten_, false).umgerechnet(daten_.Zeit.data() + alt, n);
         tavrochart::Diagram::zeitenAnhaengen(*aufnahmeZeiten_, t.data(), n);
     }
     if (erste) {

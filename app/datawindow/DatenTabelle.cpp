@@ -227,7 +227,7 @@ void DatenTabelle::TabelleFuellen()
         const Anzeigeuhr uhr = Anzeigeuhr::fuer(*daten_, false);
         if (QTableWidgetItem* z = tabelle_->item(1, 2)) {
             // On one line, as wide as the column, the whole name on hover.
-            const QString name = uhr.unveraendert() ? QString() : anzeigezone().name();
+            const QString name = anzeigezone().angabe();
             z->setText(fm.elidedText(name, Qt::ElideLeft, tabelle_->columnWidth(2) - 8));
             z->setToolTip(name);
         }

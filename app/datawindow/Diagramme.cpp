@@ -56,15 +56,12 @@ std::shared_ptr<const tavrochart::plot::ZeitReihe> frm_TAVRO::diagrammZeiten()
     // The data set's own time stamps, shared: the curves of all its channels
     // hold them once, and a data set read anew leaves them to the curves.
     const std::size_t n = std::min(std::size_t(std::max(daten_.Datensaetze, 0)), daten_.Zeit.size());
-    const Anzeigeuhr uhr = Anzeigeuhr::fuer(daten_, true);
-    if (!uhr.unveraendert()) {
+    if (!anzeigezone().lokal()) {
         // Another zone than the recording's: the curves get converted times
         // of their own, made once for all channels.
         if (!diagrammZeiten_ || diagrammZeiten_->size() != n || diagrammZone_ != anzeigezone()) {
-            std::vector<double> t(n);
-            for (std::size_t i = 0; i < n; ++i)
-                t[i] = uhr(daten_.Zeit[i]);
-            diagrammZeiten_ = std::make_shared<const tavrochart::plot::ZeitReihe>(std::move(t));
+            diagrammZeiten_ = std::make_shared<const tavrochart::plot::ZeitReihe>(
+                Anzeigeuhr::fuer(daten_, true).umgerechnet(daten_.Zeit.data(), n));
             diagrammZone_ = anzeigezone();
         }
         return diagrammZeiten_;
@@ -124,10 +121,8 @@ void frm_TAVRO::DiagrammeAktualisieren()
         tabelle.emplace_back(w.data(), std::min<std::size_t>(w.size(), std::size_t(std::max(n, 0))));
     std::span<const double> zeiten(daten_.Zeit.data(), std::min<std::size_t>(daten_.Zeit.size(), std::size_t(std::max(n, 0))));
     std::vector<double> umgerechnet;
-    if (const Anzeigeuhr uhr = Anzeigeuhr::fuer(daten_, true); !uhr.unveraendert()) {
-        umgerechnet.reserve(zeiten.size());
-        for (double z : zeiten)
-            umgerechnet.push_back(uhr(z));
+    if (!anzeigezone().lokal()) {
+        umgerechnet = Anzeigeuhr::fuer(daten_, true).umgerechnet(zeiten.data(), zeiten.size());
         zeiten = umgerechnet;
     }
     auto& t = mdi_.tabellen();

@@ -62,9 +62,7 @@ frm_Diagramm::~frm_Diagramm() = default;
 
 void frm_Diagramm::zeitzoneGeaendert()
 {
-    // Local times are shown as recorded, with no zone to name.
-    const Anzeigezone& z = anzeigezone();
-    chart_->setZeitzonenName(z.lokal() ? QString() : z.name());
+    chart_->setZeitzonenName(anzeigezone().angabe());
 }
 
 QAction* frm_Diagramm::aktion(const QString& name) const

@@ -114,13 +114,10 @@ TabellenBereich tabellenBereich(const double* zeiten, int32_t n, double start, d
 
 TabellenBereich tabellenBereich(const Datensatz& d, double start, double stop)
 {
-    const Anzeigeuhr uhr = Anzeigeuhr::fuer(d, true);
     const int32_t n = std::min<int32_t>(d.Datensaetze, int32_t(d.Zeit.size()));
-    if (uhr.unveraendert())
+    if (anzeigezone().lokal())
         return tabellenBereich(d.Zeit.data(), n, start, stop);
-    std::vector<double> t(std::size_t(std::max(n, 0)));
-    for (std::size_t i = 0; i < t.size(); ++i)
-        t[i] = uhr(d.Zeit[i]);
+    const std::vector<double> t = Anzeigeuhr::fuer(d, true).umgerechnet(d.Zeit.data(), std::size_t(std::max(n, 0)));
     return tabellenBereich(t.data(), n, start, stop);
 }
 

@@ -294,7 +294,7 @@ bool ReportTabelle(QPagedPaintDevice& ziel, const DruckAuswahl& a, const DruckQu
             z << (istSonderwert(w) ? sonderText(w) : wertText(w, d.datenKanaele[std::size_t(c)].Format, loc));
         }
     };
-    QStringList kopf1 {texte.datum, texte.zeit}, kopf2 {QString(), uhr.unveraendert() ? QString() : anzeigezone().name()};
+    QStringList kopf1 {texte.datum, texte.zeit}, kopf2 {QString(), anzeigezone().angabe()};
     for (const DatenKanal& k : d.datenKanaele) {
         kopf1 << k.Messart;
         kopf2 << QStringLiteral("[") + k.Einheit + u']';

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QPalette>
-#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -195,7 +194,7 @@ void farbschemaAnwenden(Farbschema wahl)
     anwenden(wahl == Farbschema::Dunkel || (wahl == Farbschema::Automatisch && desktopDunkel()));
     if (!z.beobachtet && QCoreApplication::instance() && sitzungsbusDa()) {
         z.beobachtet = true;
-        static QPointer<PortalBeobachter> beobachter = new PortalBeobachter;
+        auto* beobachter = new PortalBeobachter;
         beobachter->setParent(QCoreApplication::instance());
         QDBusConnection::sessionBus().connect(QStringLiteral("org.freedesktop.portal.Desktop"),
                                               QStringLiteral("/org/freedesktop/portal/desktop"),
