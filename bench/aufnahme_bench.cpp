@@ -84,7 +84,7 @@ void messen(MDI& mdi, int zyklus, int sekunden, double ppm = 0)
     sim::Simulator::Optionen o;
     o.port = 2;
     o.drosseln = true;
-    o.testmuster = true;
+    o.signal = ardanis::sim::Signal::Zaehler;
     o.uhrPpm = ppm;
     if (!s.starten(o))
         std::abort();

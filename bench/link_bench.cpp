@@ -36,7 +36,7 @@ long aufnahme(bool drosseln, int zyklusMs, long anzahl)
     sim::Simulator::Optionen o;
     o.port = 4;
     o.zeitraffer = true;
-    o.testmuster = true;
+    o.signal = ardanis::sim::Signal::Zaehler;
     o.drosseln = drosseln;
     if (!s.starten(o))
         std::abort();

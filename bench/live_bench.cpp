@@ -188,7 +188,7 @@ int main(int argc, char** argv)
     sim::Simulator::Optionen o;
     o.port = 2;
     o.drosseln = true;
-    o.testmuster = true;
+    o.signal = ardanis::sim::Signal::Zaehler;
     if (!s.starten(o))
         return 1;
     ComPort = 2;

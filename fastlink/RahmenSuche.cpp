@@ -3,8 +3,12 @@
 #include "LinkFormat.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace ardanis::link {
 
@@ -13,10 +17,23 @@ namespace {
 // How far one call looks for a new alignment before it gives up the bytes
 // looked at.
 constexpr std::size_t kSuchweite = 4096;
+// Plain frames compared when both alignments of a stretch check out.
+constexpr int kVergleich = 24;
+// Plain frames of the new alignment that must check out after a word the
+// adapter does not send, before a lost group is taken to explain it.
+constexpr int kDanach = 4;
+// Continuity, as the mean of log2(1 + jump in units of the last decimal)
+// over a stretch: a smooth stretch stays below kGlatt, and every other
+// explanation has to jump by kAbstand more in all (a jump a thousand times
+// the usual one).
+constexpr double kGlatt = 6.0;
+constexpr double kAbstand = 10.0;
+constexpr int kKetteHoechstens = 64;
 
 enum class Klasse {
     Fehlt,     // the bytes end before the frame does
-    Falsch,    // a check byte or the word's structure is wrong
+    Pruefbyte, // a check byte is wrong
+    Wort,      // a word the adapter does not send, or not where it stands
     Messwert,  // a plain frame with a measured value
     Sonder,    // a plain frame with one of the twelve special codes
     Zeit,      // a plain frame read as a time stamp
@@ -24,7 +41,7 @@ enum class Klasse {
 };
 
 struct Befund {
-    Klasse klasse = Klasse::Falsch;
+    Klasse klasse = Klasse::Wort;
     std::size_t laenge = 6;
     double wert = 0;
     int dezimalen = 0;
@@ -65,8 +82,10 @@ Befund pruefen(const std::uint8_t* p, std::size_t n, int modus, bool zeit)
         b.klasse = Klasse::Fehlt;
         return b;
     }
-    if (!gruppeOk(p) || !gruppeOk(p + 3))
+    if (!gruppeOk(p) || !gruppeOk(p + 3)) {
+        b.klasse = Klasse::Pruefbyte;
         return b;
+    }
     const int art = wortArt(wortRoh(p), &b.wert, &b.dezimalen);
     if (zeit) {
         b.klasse = art == 2 ? Klasse::Sonder : Klasse::Zeit;
@@ -76,13 +95,16 @@ Befund pruefen(const std::uint8_t* p, std::size_t n, int modus, bool zeit)
         return b;
     if (art == 2 && modus == 2 && b.wert == kMarkerErweitert) {
         b.laenge = 30;
+        for (std::size_t g = 6; g + 3 <= std::min<std::size_t>(n, 30); g += 3) {
+            if (!gruppeOk(p + g)) {
+                b.klasse = Klasse::Pruefbyte;
+                return b;
+            }
+        }
         if (n < 30) {
             b.klasse = Klasse::Fehlt;
             return b;
         }
-        for (std::size_t g = 6; g < 30; g += 3)
-            if (!gruppeOk(p + g))
-                return b;
         for (std::size_t i = 6; i < 30; i += 6) {
             // A header inside is the next frame's: bytes of this one were lost.
             double w = 0;
@@ -99,76 +121,63 @@ Befund pruefen(const std::uint8_t* p, std::size_t n, int modus, bool zeit)
 
 bool gueltig(const Befund& b)
 {
-    return b.klasse != Klasse::Fehlt && b.klasse != Klasse::Falsch;
+    return b.klasse >= Klasse::Messwert;
 }
 
-// Two measured values that cannot follow each other in a real signal are a
-// sign of words taken from the wrong halves of frames.
-constexpr double kZehnHoch[] = {1, 10, 100, 1000, 10000, 100000};
-
-bool sprung(double a, int ka, double b, int kb)
+// A chain refused by a check byte at `ende`: did the damage begin right at
+// that frame's first group and shift the groups after it (its second group
+// fails too)? Then the last group before may be made of bytes before and
+// after a cut that happen to check out, and the frame it ends is in doubt.
+// 0: no, 1: yes, -1: not yet known.
+int schnittDavor(const std::uint8_t* p, std::size_t n, std::size_t ende, bool still)
 {
-    const double d = std::fabs(a - b);
-    const double skala = kZehnHoch[std::clamp(std::max(ka, kb), 0, 5)];
-    return d * skala > 2000 && d > 0.25 * std::max(std::fabs(a), std::fabs(b));
+    if (ende + 3 > n || gruppeOk(p + ende))
+        return 0; // the frame's first group is right: the damage lies after it
+    if (ende + 6 > n)
+        return still ? 1 : -1;
+    return gruppeOk(p + ende + 3) ? 0 : 1;
 }
 
-bool nah(const Befund& b, double wert, int dezimalen)
-{
-    const double skala = kZehnHoch[std::clamp(std::max(b.dezimalen, dezimalen), 0, 5)];
-    return std::fabs(b.wert - wert) * skala <= 64;
-}
-
-struct Kette {
-    int anzahl = 0;        // frames in a row that check out
-    int rahmen = 0;        // the same weighed: an extended frame nearly makes a new alignment
-    bool amEnde = false;   // stopped because the bytes ran out
-    int spruenge = 0;      // jumps: against the last value taken (1) and within (2 each)
-    Befund erster;
+struct Glied {
+    std::size_t pos = 0;
+    Befund befund;
 };
 
-Kette ketteBilden(const std::uint8_t* p, std::size_t n, int modus, int hoechstens, bool wertBekannt, double letzter,
-                  int letzteDez)
+// Frames in a row from one position, as the stream's order allows them.
+struct Kette {
+    int anzahl = 0;
+    int rahmen = 0;                    // weighed: an extended frame nearly makes a new alignment
+    bool grenze = false;               // stopped at the limit asked for
+    Klasse abbruch = Klasse::Fehlt;    // otherwise: what ended it
+    std::size_t ende = 0;              // after the last frame that checked out
+    std::array<Glied, kKetteHoechstens> glieder {};
+    bool amEnde() const { return !grenze && abbruch == Klasse::Fehlt; }
+};
+
+Kette ketteBilden(const std::uint8_t* p, std::size_t n, int modus, int datenModus, int anzahl, int gewicht = INT_MAX)
 {
     Kette k;
     std::size_t pos = 0;
     bool zeit = modus == 0;
-    int m = modus;
-    bool vorher = wertBekannt;
-    double vorWert = letzter;
-    int vorDez = letzteDez;
-    bool erstes = true;
-    while (k.rahmen < hoechstens) {
+    const int m = modus == 0 ? datenModus : modus;
+    anzahl = std::min(anzahl, kKetteHoechstens);
+    while (k.anzahl < anzahl && k.rahmen < gewicht) {
         const Befund b = pruefen(p + pos, n - pos, m, zeit);
-        if (b.klasse == Klasse::Fehlt) {
-            k.amEnde = true;
-            break;
-        }
-        if (b.klasse == Klasse::Falsch)
-            break;
         // In slow mode a plain value follows no frame: it is a word of an
         // extended frame whose header was lost (or of one cut short).
-        if (!erstes && m == 2 && b.klasse == Klasse::Messwert)
-            break;
-        if (erstes)
-            k.erster = b;
-        // An extended frame weighs nearly like a new alignment; the frame
-        // after it has to begin where it ends.
-        k.rahmen += b.klasse == Klasse::Erweitert ? RahmenSuche::kNeueAusrichtung - 1 : 1;
-        ++k.anzahl;
-        if (b.klasse == Klasse::Messwert) {
-            if (vorher && sprung(vorWert, vorDez, b.wert, b.dezimalen))
-                k.spruenge += erstes ? 1 : 2;
-            vorher = true;
-            vorWert = b.wert;
-            vorDez = b.dezimalen;
+        if (!gueltig(b) || (k.anzahl > 0 && m == 2 && b.klasse == Klasse::Messwert)) {
+            k.abbruch = gueltig(b) ? Klasse::Wort : b.klasse;
+            k.ende = pos;
+            return k;
         }
+        k.glieder[std::size_t(k.anzahl)] = {pos, b};
+        ++k.anzahl;
+        k.rahmen += b.klasse == Klasse::Erweitert ? RahmenSuche::kNeueAusrichtung - 1 : 1;
         zeit = b.klasse == Klasse::Sonder && b.wert == kMarkerStart;
-        if (m == 0)
-            m = 2; // after the time stamp: records, plain or extended
         pos += b.laenge;
-        erstes = false;
     }
+    k.grenze = true;
+    k.ende = pos;
     return k;
 }
 
@@ -189,6 +198,40 @@ bool startfaehig(const Befund& b, int modus)
         return false;
     }
 }
+
+constexpr double kZehnHoch[] = {1, 10, 100, 1000, 10000, 100000};
+
+// One way of reading a stretch of bytes: its frames and the run of its values.
+struct Erklaerung {
+    std::vector<std::pair<std::size_t, std::size_t>> rahmen; // offset, length
+    double summe = 0;
+    int paare = 0;
+    bool vorher = false;
+    double wert = 0;
+    int dezimalen = 0;
+
+    void vorgaenger(bool bekannt, double w, int k)
+    {
+        vorher = bekannt;
+        wert = w;
+        dezimalen = k;
+    }
+    void dazu(const Glied& g, std::size_t versatz)
+    {
+        rahmen.emplace_back(versatz + g.pos, g.befund.laenge);
+        if (g.befund.klasse != Klasse::Messwert)
+            return;
+        if (vorher) {
+            const double skala = kZehnHoch[std::clamp(std::max(dezimalen, g.befund.dezimalen), 0, 5)];
+            summe += std::log2(1.0 + std::fabs(wert - g.befund.wert) * skala);
+            ++paare;
+        }
+        vorher = true;
+        wert = g.befund.wert;
+        dezimalen = g.befund.dezimalen;
+    }
+    double sprung() const { return paare > 0 ? summe / paare : std::numeric_limits<double>::infinity(); }
+};
 
 } // namespace
 
@@ -215,14 +258,69 @@ void RahmenSuche::verwerfen(std::size_t n)
 {
     kopf_ += n;
     const std::size_t absolut = basis_ + kopf_;
-    while (!stuecke_.empty() && stuecke_.front().ende <= absolut)
-        stuecke_.erase(stuecke_.begin());
+    const auto erstes = std::find_if(stuecke_.begin(), stuecke_.end(), [&](const Stueck& s) { return s.ende > absolut; });
+    stuecke_.erase(stuecke_.begin(), erstes);
     if (kopf_ >= 4096 && kopf_ * 2 >= puffer_.size()) {
         puffer_.erase(puffer_.begin(), puffer_.begin() + std::ptrdiff_t(kopf_));
         basis_ += kopf_;
         kopf_ = 0;
     }
 }
+
+int RahmenSuche::grenzenInnen(const std::pair<std::size_t, std::size_t>* rahmen, std::size_t anzahl) const
+{
+    const std::size_t kopf = basis_ + kopf_;
+    int innen = 0;
+    for (std::size_t i = 0; i + 1 < stuecke_.size(); ++i) {
+        const std::size_t g = stuecke_[i].ende;
+        if (g <= kopf)
+            continue;
+        for (std::size_t j = 0; j < anzahl; ++j) {
+            const std::size_t a = kopf + rahmen[j].first;
+            if (g > a && g < a + rahmen[j].second) {
+                ++innen;
+                break;
+            }
+        }
+    }
+    return innen;
+}
+
+namespace {
+
+// Of several explanations of one stretch, the one the line's timing or the
+// run of the values singles out; -1 when none stands out. Timing first: the
+// explanation whose frames no read boundary cuts while every other is cut
+// three times or more (a host that reads frame by frame). Then continuity:
+// the one that runs on smoothly while every other jumps.
+template <typename Grenzen>
+int entscheidenZwischen(const std::vector<Erklaerung>& e, Grenzen grenzen)
+{
+    if (e.size() < 2)
+        return e.empty() ? -1 : 0;
+    std::vector<int> innen(e.size());
+    for (std::size_t i = 0; i < e.size(); ++i)
+        innen[i] = grenzen(e[i]);
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        bool allein = innen[i] == 0;
+        for (std::size_t j = 0; allein && j < e.size(); ++j)
+            allein = j == i || innen[j] >= 3;
+        if (allein)
+            return int(i);
+    }
+    std::size_t beste = 0;
+    for (std::size_t i = 1; i < e.size(); ++i)
+        if (e[i].sprung() < e[beste].sprung())
+            beste = i;
+    if (e[beste].paare < 3 || e[beste].sprung() > kGlatt)
+        return -1;
+    for (std::size_t i = 0; i < e.size(); ++i)
+        if (i != beste && (e[i].paare == 0 || (e[i].sprung() - e[beste].sprung()) * std::min(e[i].paare, e[beste].paare) < kAbstand))
+            return -1;
+    return int(beste);
+}
+
+} // namespace
 
 RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
 {
@@ -233,6 +331,8 @@ RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
         e.art = still ? Art::Leer : Art::MehrBytes;
         return e;
     }
+    // Plain frames: records in fast mode, or a time stamp followed by them.
+    const bool schlicht = modus == 1 || (modus == 0 && datenModus_ == 1);
     const Befund kopf = pruefen(p, n, modus, modus == 0);
     const auto abgebrochen = [&] {
         // Bytes that end before their frame does, and no more come.
@@ -242,63 +342,170 @@ RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
         a.erweiterungAbgebrochen = kopf.laenge == 30 && n >= 6 && gruppeOk(p) && gruppeOk(p + 3);
         return a;
     };
+    const auto rahmen = [&](std::size_t laenge) {
+        Entscheidung r;
+        r.art = Art::Rahmen;
+        r.laenge = laenge;
+        return r;
+    };
+    const auto aufgeben = [&](std::size_t laenge) {
+        Entscheidung r;
+        r.art = Art::Uebersprungen;
+        r.laenge = laenge;
+        r.ausrichtungGefunden = true;
+        return r;
+    };
+    const auto grenzen = [this](const Erklaerung& x) { return grenzenInnen(x.rahmen.data(), x.rahmen.size()); };
 
     if (imTritt_) {
-        if (kopf.klasse == Klasse::Fehlt && kopf.laenge == 30 && !still)
-            return e; // the rest of an extended frame is on its way
         if (kopf.klasse == Klasse::Fehlt)
-            return still ? abgebrochen() : e;
-        if (gueltig(kopf)) {
-            if (kopf.klasse == Klasse::Messwert && modus == 2) {
-                // Slow mode sends values in extended frames: a plain value
-                // in the stream is what is left of one whose header was lost.
-                if (still && n == 6) {
-                    e.art = Art::Rahmen;
-                    e.laenge = 6;
+            return still ? abgebrochen() : e; // the rest of the frame may be on its way
+        if (gueltig(kopf) && modus == 2 && kopf.klasse == Klasse::Messwert) {
+            // Slow mode sends values in extended frames: a plain value in the
+            // stream is what is left of one whose header was lost.
+            if (still && n == 6)
+                return rahmen(6);
+        } else if (gueltig(kopf) && schlicht) {
+            const Kette c = ketteBilden(p, n, modus, datenModus_, 1 + kFenster);
+            if (c.amEnde() && !still)
+                return e; // the window is not full yet
+            if (!c.grenze && c.abbruch == Klasse::Pruefbyte && c.anzahl == 1) {
+                const int schnitt = schnittDavor(p, n, c.ende, still);
+                if (schnitt < 0)
                     return e;
+                if (schnitt > 0)
+                    return aufgeben(6); // it may end in bytes of a later frame
+            }
+            const bool wortFehler = !c.grenze && c.abbruch == Klasse::Wort;
+            // Every place where a lost group would explain the stretch: the
+            // start of each frame read (and of the one refused), the frames
+            // after it one group further on. Such a place is possible when
+            // the frames from one group after it check out up to the end of
+            // the window, or kDanach frames past the refused word.
+            const int letzter = wortFehler ? c.anzahl : c.anzahl - 1;
+            const std::size_t bis = wortFehler ? c.ende + 6 * kDanach : c.ende;
+            const auto ort = [&](int a) { return std::size_t(6 * a); };
+            int erster = -1;
+            for (int a = 0; a <= letzter;) {
+                const std::size_t t = ort(a) + 3;
+                const int noetig = int((std::max(bis, t + 6) - t + 5) / 6);
+                const Kette nk = ketteBilden(p + t, n - t, 1, datenModus_, noetig);
+                if (nk.grenze || (nk.amEnde() && still)) {
+                    erster = a;
+                    break;
                 }
-            } else if (kopf.klasse == Klasse::Erweitert || kopf.klasse == Klasse::Sonder) {
-                // Confirmed by a frame beginning right after it (or silence).
-                const Kette k = ketteBilden(p, n, modus, kNeueAusrichtung, wertBekannt_, letzterWert_, letzteDezimalen_);
-                if (k.anzahl >= 2 || (k.amEnde && still)) {
-                    e.art = Art::Rahmen;
-                    e.laenge = kopf.laenge;
-                    return e;
+                if (nk.amEnde())
+                    return e; // not yet decided: wait for the bytes
+                a = int((t + nk.ende - 3) / 6) + 1;
+            }
+            if (erster != 0)
+                return rahmen(6); // the head is a frame in every explanation
+            // A lost group may lie right at the head: compare the
+            // explanations (and, without a refused word, the stretch as read).
+            const std::size_t t0 = 3;
+            const Kette neu = ketteBilden(p + t0, n - t0, 1, datenModus_, int((std::max(bis, t0 + 6) - t0 + 5) / 6));
+            std::vector<Erklaerung> erkl;
+            for (int a = 0; a <= letzter; ++a) {
+                Erklaerung x;
+                x.vorgaenger(wertBekannt_, letzterWert_, letzteDezimalen_);
+                for (int i = 0; i < a && i < c.anzahl; ++i)
+                    x.dazu(c.glieder[std::size_t(i)], 0);
+                for (int i = a; i < neu.anzahl; ++i)
+                    x.dazu(neu.glieder[std::size_t(i)], t0);
+                erkl.push_back(std::move(x));
+            }
+            if (!wortFehler) {
+                Erklaerung x;
+                x.vorgaenger(wertBekannt_, letzterWert_, letzteDezimalen_);
+                for (int i = 0; i < c.anzahl; ++i)
+                    x.dazu(c.glieder[std::size_t(i)], 0);
+                erkl.push_back(std::move(x));
+            }
+            const int sieger = entscheidenZwischen(erkl, grenzen);
+            if (sieger == 0)
+                return aufgeben(3); // the group at the head lost its partner
+            if (sieger > 0)
+                return rahmen(6);
+            // None stands out. The ones that run on as smoothly as the best
+            // stay in question (all of them for a lively signal); what differs
+            // between those goes, what they share is handed out.
+            std::size_t beste = 0;
+            for (std::size_t i = 1; i < erkl.size(); ++i)
+                if (erkl[i].sprung() < erkl[beste].sprung())
+                    beste = i;
+            const bool glatt = erkl[beste].paare >= 3 && erkl[beste].sprung() <= kGlatt;
+            const auto fraglich = [&](std::size_t i) {
+                return !glatt
+                    || (erkl[i].sprung() - erkl[beste].sprung()) * std::min(erkl[i].paare, erkl[beste].paare) < kAbstand;
+            };
+            if (!wortFehler && fraglich(erkl.size() - 1))
+                return rahmen(6); // without evidence the stream as read stands
+            int erstesFraglich = letzter, letztesFraglich = 0;
+            for (int a = 0; a <= letzter; ++a) {
+                if (fraglich(std::size_t(a))) {
+                    erstesFraglich = std::min(erstesFraglich, a);
+                    letztesFraglich = std::max(letztesFraglich, a);
                 }
-                if (k.amEnde)
+            }
+            if (erstesFraglich > 0)
+                return rahmen(6);
+            return aufgeben(ort(letztesFraglich) + 3);
+        } else if (gueltig(kopf)) {
+            // Extended frames (or a time stamp before them): a frame is taken
+            // when the next begins where it ends, or the line falls silent.
+            const Kette c = ketteBilden(p, n, modus, datenModus_, 2);
+            if (c.grenze || (c.amEnde() && still))
+                return rahmen(kopf.laenge);
+            if (c.abbruch == Klasse::Pruefbyte) {
+                const int schnitt = schnittDavor(p, n, c.ende, still);
+                if (schnitt < 0)
                     return e;
-            } else if (kopf.klasse != Klasse::Messwert) {
-                e.art = Art::Rahmen;
-                e.laenge = kopf.laenge;
+                return schnitt > 0 ? aufgeben(kopf.laenge) : rahmen(kopf.laenge);
+            }
+            if (c.amEnde())
                 return e;
-            } else {
-                // A plain value is confirmed by the frame after it.
-                const Kette k = ketteBilden(p, n, modus, 2, wertBekannt_, letzterWert_, letzteDezimalen_);
-                if (k.spruenge == 0 && (k.rahmen >= 2 || (k.amEnde && still))) {
-                    e.art = Art::Rahmen;
-                    e.laenge = kopf.laenge;
+            // The next frame is refused by its words: bytes of this one may
+            // have been lost in whole groups. Where does the stream go on?
+            const std::size_t weite = std::min(n, c.ende + 30);
+            for (std::size_t o = 3; o < weite; o += 3) {
+                const Befund b = pruefen(p + o, n - o, modus == 0 ? datenModus_ : modus, false);
+                if (b.klasse == Klasse::Fehlt && !still)
                     return e;
+                if (!startfaehig(b, modus == 0 ? datenModus_ : modus))
+                    continue;
+                const Kette k = ketteBilden(p + o, n - o, modus == 0 ? datenModus_ : modus, datenModus_, kKetteHoechstens,
+                                            kNeueAusrichtung);
+                if (k.rahmen >= kNeueAusrichtung || (k.amEnde() && still)) {
+                    // Between the head and the frame found: whole groups that
+                    // check out are what is left of a frame that lost bytes,
+                    // which may have taken the head's last bytes with it;
+                    // anything else is noise after a whole head.
+                    bool rest = o > kopf.laenge && (o - kopf.laenge) % 3 == 0;
+                    for (std::size_t g = kopf.laenge; rest && g < o; g += 3)
+                        rest = gruppeOk(p + g);
+                    if (o >= kopf.laenge && !rest)
+                        return rahmen(kopf.laenge);
+                    return aufgeben(o);
                 }
-                if (k.rahmen < 2 && k.amEnde && !still)
+                if (k.amEnde())
                     return e;
             }
+            return rahmen(kopf.laenge);
         }
     }
 
     // Look for the alignment: at each offset, do several frames in a row
-    // check out? Of the first one found and the one half a frame further
-    // the one with fewer jumps wins.
+    // check out?
     const std::size_t weite = std::min(n, kSuchweite);
     bool gefunden = false;
     std::size_t besterOffset = 0;
-    Kette beste;
-    std::size_t grenze = weite;
-    for (std::size_t o = 0; o < weite && o < grenze; ++o) {
+    std::size_t ersteLaenge = 6;
+    for (std::size_t o = 0; o < weite; ++o) {
         // Bytes before an alignment that may yet prove itself cannot begin
         // a frame any more: noise is given up as it comes, except the few
         // bytes of what may be one damaged frame in step.
         const auto offen = [&] {
-            if (!gefunden && o > 0 && (!imTritt_ || o > 30)) {
+            if (o > 0 && (!imTritt_ || o > 30)) {
                 e.art = Art::Uebersprungen;
                 e.laenge = o;
             }
@@ -306,57 +513,87 @@ RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
         };
         const Befund b = pruefen(p + o, n - o, modus, modus == 0);
         if (b.klasse == Klasse::Fehlt) {
-            if (!gefunden && !still)
+            if (!still)
                 return offen();
             break;
         }
         if (!startfaehig(b, modus))
             continue;
-        const Kette k = ketteBilden(p + o, n - o, modus, kNeueAusrichtung, wertBekannt_, letzterWert_, letzteDezimalen_);
-        const bool genug = k.rahmen >= kNeueAusrichtung || (k.amEnde && still && k.rahmen >= 1);
+        const Kette k = ketteBilden(p + o, n - o, modus, datenModus_, kKetteHoechstens, kNeueAusrichtung);
+        const bool genug = k.rahmen >= kNeueAusrichtung || (k.amEnde() && still && k.anzahl >= 1);
         if (!genug) {
-            if (k.amEnde && !still)
+            if (k.amEnde() && !still)
                 return offen(); // this one may yet prove itself
             continue;
         }
-        if (!gefunden) {
-            gefunden = true;
-            besterOffset = o;
-            beste = k;
-            grenze = o + 7; // the other half, and the frame after it
-        } else if (k.spruenge < beste.spruenge) {
-            besterOffset = o;
-            beste = k;
+        gefunden = true;
+        besterOffset = o;
+        ersteLaenge = k.glieder[0].befund.laenge;
+        break;
+    }
+
+    if (gefunden && schlicht && modus == 1) {
+        // Plain frames: the alignment half a frame further may check out as
+        // well (a stream that lost whole groups). The one that goes on
+        // longer wins; when both go on, the line's timing or the values.
+        const std::size_t o1 = besterOffset, o2 = besterOffset + 3;
+        const Kette k1 = ketteBilden(p + o1, n - o1, modus, datenModus_, kVergleich);
+        const Kette k2 = o2 < n ? ketteBilden(p + o2, n - o2, modus, datenModus_, kVergleich) : Kette {};
+        constexpr std::size_t kWeiter = std::numeric_limits<std::size_t>::max();
+        const auto reicht = [&](std::size_t o, const Kette& k) {
+            return k.grenze ? kWeiter : o + k.ende;
+        };
+        const bool offen1 = k1.amEnde() && !still, offen2 = k2.amEnde() && !still;
+        const std::size_t r1 = reicht(o1, k1), r2 = reicht(o2, k2);
+        // a ends a frame or more before b.
+        const auto frueher = [&](std::size_t a, std::size_t b) { return a != kWeiter && (b == kWeiter || a + 6 <= b); };
+        // Bytes given up while the alignment is still in question: the scanner
+        // keeps hunting.
+        const auto zweifel = [&](std::size_t laenge) {
+            Entscheidung r;
+            r.art = Art::Uebersprungen;
+            r.laenge = laenge;
+            return r;
+        };
+        int sieger = -1;
+        if (still && k1.amEnde() && k2.amEnde() && (r1 == n) != (r2 == n))
+            sieger = r1 == n ? 0 : 1; // at silence: the one that explains every byte
+        else if (k2.anzahl == 0 && !offen2)
+            sieger = 0;
+        else if (!offen2 && frueher(r2, r1))
+            sieger = 0;
+        else if (!offen1 && frueher(r1, r2))
+            sieger = 1;
+        else if (offen1 || offen2)
+            return o1 > 0 && (!imTritt_ || o1 > 30) ? zweifel(o1) : e;
+        else {
+            std::vector<Erklaerung> erkl(2);
+            for (int i = 0; i < 2; ++i) {
+                const Kette& k = i == 0 ? k1 : k2;
+                erkl[std::size_t(i)].vorgaenger(wertBekannt_, letzterWert_, letzteDezimalen_);
+                for (int j = 0; j < k.anzahl; ++j)
+                    erkl[std::size_t(i)].dazu(k.glieder[std::size_t(j)], i == 0 ? o1 : o2);
+            }
+            sieger = entscheidenZwischen(erkl, grenzen);
+            if (sieger < 0)
+                return zweifel(o1 > 0 ? o1 : 6); // the bytes before it, then its first frame
         }
+        besterOffset = sieger == 0 ? o1 : o2;
+        ersteLaenge = 6;
     }
 
     if (gefunden) {
-        // A head in step stays when the frame after it was damaged in one
-        // group, the alignment goes on after that, and its value lies close
-        // to the values on both sides (a frame made of one real group and one
-        // group of noise that happens to check out rarely does).
-        const bool kopfBleibt = modus == 1 && imTritt_ && kopf.klasse == Klasse::Messwert && besterOffset == 12
-                             && (gruppeOk(p + 6) != gruppeOk(p + 9)) && wertBekannt_ && nah(kopf, letzterWert_, letzteDezimalen_)
-                             && beste.erster.klasse == Klasse::Messwert
-                             && nah(kopf, beste.erster.wert, beste.erster.dezimalen);
-        if (besterOffset == 0 || kopfBleibt) {
-            // The head is in step with what follows.
-            e.art = Art::Rahmen;
-            e.laenge = besterOffset == 0 ? beste.erster.laenge : kopf.laenge;
-            return e;
-        }
+        if (besterOffset == 0)
+            return rahmen(ersteLaenge); // the head is in step with what follows
         e.laenge = besterOffset;
         e.ausrichtungGefunden = true;
         e.art = imTritt_ && (besterOffset == 6 || (modus == 2 && besterOffset == 30)) ? Art::Beschaedigt : Art::Uebersprungen;
         return e;
     }
     if (still) {
-        if (gueltig(kopf) && !(modus == 2 && kopf.klasse == Klasse::Messwert && n > 6)) {
-            e.art = Art::Rahmen;
-            e.laenge = kopf.laenge;
-            return e;
-        }
-        if (imTritt_ && n >= 6 && kopf.klasse == Klasse::Falsch) {
+        if (gueltig(kopf) && !(modus == 2 && kopf.klasse == Klasse::Messwert && n > 6))
+            return rahmen(kopf.laenge);
+        if (imTritt_ && n >= 6 && kopf.klasse == Klasse::Pruefbyte) {
             e.art = Art::Beschaedigt;
             e.laenge = 6;
             return e;
@@ -389,6 +626,8 @@ void RahmenSuche::nehmen(const Entscheidung& e, int modus, std::uint8_t* ziel)
         }
     }
     uebersprungen_ = e.art == Art::Rahmen ? 0 : laenge;
+    if (modus == 1 || modus == 2)
+        datenModus_ = modus;
     if (e.art == Art::Rahmen) {
         const Befund b = pruefen(daten(), laenge, modus, modus == 0);
         if (b.klasse == Klasse::Messwert) {

@@ -5,20 +5,29 @@
 // head: a frame, a damaged frame, bytes that belong to no frame, or that
 // more bytes are needed before anything can be said.
 //
-// A frame counts only when its check bytes are right and its value words
-// look like the adapter's own (decimals code 15..20, one of the twelve
-// special codes, the exact header of an extended frame). While the stream is
-// in step the head frame is taken as soon as the next one confirms it; after
-// a fault the scanner slides byte by byte and takes a new alignment only
-// where several frames in a row check out. Each 3-byte group carries its own
-// check byte, so a stream shifted by half a frame passes every check byte:
-// there the words decide, and of two alignments that both look right the one
-// whose values run on smoothly from the last value taken wins.
+// Two states. Hunting: slide byte by byte and take an alignment only where
+// several frames in a row check out. In step: a frame at the current
+// alignment whose check bytes and word structure are right is a frame,
+// whatever its value does (a measuring line jumps). The alignment is doubted
+// only on evidence: a wrong check byte, a word the adapter does not send, a
+// frame that does not begin where the last one ended.
+//
+// Each 3-byte group carries its own check byte, so bytes lost in whole
+// groups shift the stream by half a frame and pass every check byte. A plain
+// frame is therefore handed out only when the frames of a short window after
+// it check out too (a few milliseconds of the stream). When a fault shows in
+// that window, every place where a lost group would explain what was read is
+// tried; frames that are the same under every explanation are handed out,
+// the others are given up. Only there, inside a window that holds a fault or
+// where both alignments read right over the whole window, may smooth values
+// break the tie, and only when one explanation is smooth and every other
+// jumps.
 //
 // Free of I/O; the library feeds it and the tests drive it with bytes.
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ardanis::link {
@@ -46,6 +55,9 @@ public:
     static constexpr std::size_t kHoechstens = 1 << 16;
     // Frames in a row that make a new alignment.
     static constexpr int kNeueAusrichtung = 4;
+    // Plain frames after the head that must check out before it is handed
+    // out (or the line falls silent).
+    static constexpr int kFenster = 12;
 
     // Bytes as one read from the line brought them, at `zeit` (seconds).
     void hinzufuegen(const std::uint8_t* bytes, std::size_t n, double zeit);
@@ -70,6 +82,12 @@ public:
     std::size_t stoss() const { return stoss_; }
     std::size_t uebersprungen() const { return uebersprungen_; }
 
+    // Read boundaries (ends of the reads that brought the kept bytes, the
+    // last one excepted) that fall inside the given frames (offsets from the
+    // head, lengths): an adapter sends a frame in one go, so the line's
+    // pauses, and with them most read boundaries, lie between frames.
+    int grenzenInnen(const std::pair<std::size_t, std::size_t>* rahmen, std::size_t anzahl) const;
+
 private:
     struct Stueck {
         std::size_t ende; // absolute position after its last byte
@@ -87,6 +105,7 @@ private:
     bool wertBekannt_ = false;
     double letzterWert_ = 0;
     int letzteDezimalen_ = 0;
+    int datenModus_ = 1; // the mode records are read in (after a time stamp)
     double ankunft_ = 0;
     std::size_t stoss_ = 0;
     std::size_t uebersprungen_ = 0;

@@ -43,10 +43,16 @@ std::array<double, 4> Aufzeichnung::signale(long i)
 {
     const double f = std::pow(10.0, p_.dezimalen);
     const auto runden = [f](double w) { return std::nearbyint(w * f) / f; };
-    if (p_.testmuster) {
+    if (p_.signal == Signal::Zaehler) {
         std::array<double, 4> s {};
         for (int c = 0; c < 4; ++c)
             s[std::size_t(c)] = double((i * 4 + c) % 10000000) / f;
+        return s;
+    }
+    if (lebhaft(p_.signal)) {
+        std::array<double, 4> s {};
+        for (int c = 0; c < 4; ++c)
+            s[std::size_t(c)] = signalWert(p_.signal, p_.saat, i, c).wert;
         return s;
     }
     if (i == gemessen_)
@@ -116,16 +122,21 @@ bool Aufzeichnung::stoppErfuellt(const std::array<double, 4>& s) const
     return bedingung(art - 1, oben, unten, p_.schwellen[2], p_.schwellen[3]);
 }
 
-std::vector<std::uint8_t> Aufzeichnung::datenRahmen(const std::array<double, 4>& s) const
+int Aufzeichnung::dezimalen(long i, int kanal) const
+{
+    return lebhaft(p_.signal) ? signalWert(p_.signal, p_.saat, i, kanal).dezimalen : p_.dezimalen;
+}
+
+std::vector<std::uint8_t> Aufzeichnung::datenRahmen(long i, const std::array<double, 4>& s) const
 {
     if (schnell()) {
         // One value of the output signal (0 measured, 2 min peak, 3 max peak).
         const int signal = std::clamp(p_.startwort & 15, 0, 3);
-        const auto r = link::rahmen(wort(s[std::size_t(signal)], p_.dezimalen));
+        const auto r = link::rahmen(wort(s[std::size_t(signal)], dezimalen(i, signal)));
         return {r.begin(), r.end()};
     }
-    const auto r = link::erweiterterRahmen({wort(s[0], p_.dezimalen), wort(s[1], p_.dezimalen),
-                                            wort(s[2], p_.dezimalen), wort(s[3], p_.dezimalen)});
+    const auto r = link::erweiterterRahmen({wort(s[0], dezimalen(i, 0)), wort(s[1], dezimalen(i, 1)),
+                                            wort(s[2], dezimalen(i, 2)), wort(s[3], dezimalen(i, 3))});
     return {r.begin(), r.end()};
 }
 
@@ -163,12 +174,12 @@ std::optional<Aufzeichnung::Stueck> Aufzeichnung::naechstes()
             return naechstes();
         }
         if (vorlaufGroesse_ > 0) {
-            vorlauf_.push_back(s);
+            vorlauf_.emplace_back(probe_, s);
             if (vorlauf_.size() > vorlaufGroesse_)
                 vorlauf_.pop_front();
         }
+        st.bytes = datenRahmen(probe_, s);
         ++probe_;
-        st.bytes = datenRahmen(s);
         return st;
     }
     case Phase::Startmarke:
@@ -188,7 +199,7 @@ std::optional<Aufzeichnung::Stueck> Aufzeichnung::naechstes()
         return st;
     }
     case Phase::Vorlauf: {
-        st.bytes = datenRahmen(vorlauf_.front());
+        st.bytes = datenRahmen(vorlauf_.front().first, vorlauf_.front().second);
         vorlauf_.pop_front();
         st.zeit = probe_ * zyklus();
         st.datensatz = true;
@@ -213,8 +224,8 @@ std::optional<Aufzeichnung::Stueck> Aufzeichnung::naechstes()
             st.bytes = marke(link::kMarkerCountdown, true);
             return st;
         }
+        st.bytes = datenRahmen(probe_, s);
         ++probe_;
-        st.bytes = datenRahmen(s);
         st.datensatz = true;
         ++datensaetze_;
         return st;

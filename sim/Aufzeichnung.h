@@ -5,6 +5,8 @@
 // Time is simulated: sample i belongs to i cycle times after the output
 // began; the simulator decides how fast the pieces go out.
 
+#include "Signal.h"
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -35,7 +37,8 @@ public:
         double filterAnfangHpa = std::numeric_limits<double>::quiet_NaN();
         double zeitAnfang = 0; // the adapter's time (s) when the output began
         double startDatum = 0;  // the adapter clock when the output began
-        bool testmuster = false; // counting values instead of pressure
+        Signal signal = Signal::Druck;
+        std::uint32_t saat = 1; // of the lively signals
     };
 
     struct Stueck {
@@ -66,7 +69,9 @@ private:
 
     bool startErfuellt(const std::array<double, 4>& s) const;
     bool stoppErfuellt(const std::array<double, 4>& s) const;
-    std::vector<std::uint8_t> datenRahmen(const std::array<double, 4>& s) const;
+    // The frame of sample i with its values s.
+    std::vector<std::uint8_t> datenRahmen(long i, const std::array<double, 4>& s) const;
+    int dezimalen(long i, int kanal) const;
     std::vector<std::uint8_t> marke(double code, bool alsErweiterung) const;
 
     Parameter p_;
@@ -76,7 +81,7 @@ private:
     long startProbe_ = 0;
     long nachlaufEnde_ = -1;
     bool stoppVerlangt_ = false;
-    std::deque<std::array<double, 4>> vorlauf_;
+    std::deque<std::pair<long, std::array<double, 4>>> vorlauf_; // sample index and values
     long gemessen_ = -1;              // sample of the values below
     std::array<double, 4> messung_ {};
     double gefiltert_ = 0;            // hPa

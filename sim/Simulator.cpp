@@ -403,7 +403,8 @@ void Simulator::streamen()
         p.tiefpassSekunden = adapter_.tiefpass100() / 100.0;
         p.filterAnfangHpa = adapter_.gefiltertHpa();
         p.zeitAnfang = adapter_.zeit();
-        p.testmuster = optionen_.testmuster;
+        p.signal = optionen_.signal;
+        p.saat = optionen_.saat;
     }
     Aufzeichnung aufzeichnung(p);
     using Uhr = std::chrono::steady_clock;

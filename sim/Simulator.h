@@ -49,7 +49,7 @@ public:
         // the line takes it; counting values instead of pressure; silence
         // between the switch to the fast output and its first frame.
         bool zeitraffer = false;
-        bool testmuster = false;
+        Signal signal = Signal::Druck; // what the adapter records (lively ones for tests)
         std::chrono::milliseconds anlauf {200};
         int stromBaud = 230400;
         std::vector<Stoerung> stoerungen;

@@ -24,19 +24,23 @@ void hilfe(std::FILE* f)
 {
     std::fprintf(f,
                  "usage: ardanis-adaptersim [--port N] [--address A] [--throttle] [--silent]\n"
-                 "                          [--fast-forward] [--test-pattern] [faults]\n"
+                 "                          [--fast-forward] [--signal NAME] [faults]\n"
                  "  --port N        register the adapter as COM N (1..256, default 2)\n"
                  "  --address A     bus base address of the adapter (default 1)\n"
                  "  --throttle      as slow as the real lines (4800 baud bus, 230400 baud stream)\n"
                  "  --silent        answer nothing (a dead adapter)\n"
                  "  --fast-forward  stream recordings as fast as the line takes them,\n"
                  "                  not one record per cycle time\n"
-                 "  --test-pattern  record counting values instead of pressure\n"
+                 "  --signal NAME   what the adapter records: pressure (default), pattern\n"
+                 "                  (counting values), noise, steps, sine or random (every\n"
+                 "                  word a measured value may be, random decimals)\n"
+                 "  --test-pattern  the same as --signal pattern\n"
                  "Faults of the recording stream, T seconds after it began (repeatable):\n"
                  "  --drop N@T      lose N bytes       --insert N@T   add N random bytes\n"
                  "  --flip N@T      flip N bits        --stall MS@T   the host reads nothing for MS ms\n"
                  "  --clock-ppm P   the adapter's clock runs P ppm fast (negative: slow)\n"
-                 "  --seed S        positions and bytes of the faults (default 1)\n");
+                 "  --seed S        positions and bytes of the faults and the lively signals\n"
+                 "                  (default 1)\n");
 }
 
 bool zahl(const char* text, long min, long max, long* wert)
@@ -74,7 +78,12 @@ int main(int argc, char** argv)
         } else if (a == "--fast-forward") {
             o.zeitraffer = true;
         } else if (a == "--test-pattern") {
-            o.testmuster = true;
+            o.signal = ardanis::sim::Signal::Zaehler;
+        } else if (a == "--signal" && i + 1 < argc) {
+            if (!ardanis::sim::signalLesen(argv[++i], &o.signal)) {
+                std::fprintf(stderr, "ardanis-adaptersim: unknown signal: %s (pressure, pattern, noise, steps, sine, random)\n", argv[i]);
+                return 2;
+            }
         } else if ((a == "--drop" || a == "--insert" || a == "--flip" || a == "--stall") && i + 1 < argc) {
             using Art = ardanis::sim::Simulator::Stoerung::Art;
             const Art art = a == "--drop" ? Art::Auslassen : a == "--insert" ? Art::Einfuegen : a == "--flip" ? Art::Kippen : Art::Anhalten;

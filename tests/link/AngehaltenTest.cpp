@@ -31,7 +31,7 @@ protected:
     void aufnehmen(int32_t zyklus, int32_t sekunden, const std::vector<Anhalten>& stalls)
     {
         sim::Simulator::Optionen o;
-        o.testmuster = true;
+        o.signal = ardanis::sim::Signal::Zaehler;
         simulatorStarten(o);
         const QString pfad = QString::fromLocal8Bit(qgetenv("TMPDIR")) + "/angehalten.tmp";
         QProcess p;
@@ -87,7 +87,7 @@ TEST_F(AngehaltenTest, AKilledReceiverLeavesAReadableFileWithAllButTheLastSecond
     for (int k = 0; k < kills; ++k) {
         sim.beenden();
         sim::Simulator::Optionen o;
-        o.testmuster = true;
+        o.signal = ardanis::sim::Signal::Zaehler;
         simulatorStarten(o);
         const long basis = sim.gesendeteDatensaetze(); // the simulator counts on over restarts
         QProcess p;

@@ -166,7 +166,7 @@ sim::Simulator::Optionen raffer()
 {
     sim::Simulator::Optionen o;
     o.zeitraffer = true;
-    o.testmuster = true;
+    o.signal = ardanis::sim::Signal::Zaehler;
     return o;
 }
 } // namespace
@@ -306,7 +306,7 @@ TEST_F(StreamTest, StopWhileWaitingForTheStartEndsWithoutRecords)
 TEST_F(StreamTest, LineFaultsComeBackAsCodes)
 {
     sim::Simulator::Optionen o;
-    o.testmuster = true; // real time: one frame per 200 ms cycle, silence between
+    o.signal = ardanis::sim::Signal::Zaehler; // real time: one frame per 200 ms cycle, silence between
     simulatorStarten(o);
     Aufnahme a;
     a.zyklusMs = 200;
@@ -345,7 +345,7 @@ TEST_F(StreamTest, LineFaultsComeBackAsCodes)
 TEST_F(StreamTest, CorruptCheckByteInFastMode)
 {
     sim::Simulator::Optionen o;
-    o.testmuster = true;
+    o.signal = ardanis::sim::Signal::Zaehler;
     simulatorStarten(o);
     Aufnahme a;
     a.zyklusMs = 4;
@@ -378,7 +378,7 @@ TEST_F(StreamTest, CorruptCheckByteInFastMode)
 TEST_F(StreamTest, TheAdapterDoesNotWaitForAHostThatStopsReading)
 {
     sim::Simulator::Optionen o;
-    o.testmuster = true; // real time: one frame a millisecond
+    o.signal = ardanis::sim::Signal::Zaehler; // real time: one frame a millisecond
     simulatorStarten(o);
     Aufnahme a;
     a.zyklusMs = 1;
@@ -397,7 +397,7 @@ TEST_F(StreamTest, TheAdapterDoesNotWaitForAHostThatStopsReading)
 TEST_F(StreamTest, ALinkAtTheWrongSpeedReadsGarbage)
 {
     sim::Simulator::Optionen o;
-    o.testmuster = true;
+    o.signal = ardanis::sim::Signal::Zaehler;
     simulatorStarten(o);
     Aufnahme a;
     a.zyklusMs = 10;

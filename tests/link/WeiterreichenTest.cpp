@@ -19,7 +19,7 @@ using WeiterreichenTest = LinkTest;
 TEST_F(WeiterreichenTest, TheRecordsHandedOnAreTheFilesRecords)
 {
     sim::Simulator::Optionen o;
-    o.testmuster = true;
+    o.signal = ardanis::sim::Signal::Zaehler;
     using Art = sim::Simulator::Stoerung::Art;
     o.stoerungen = {{Art::Auslassen, 0.5, 7}, {Art::Anhalten, 1.0, 300}, {Art::Einfuegen, 1.6, 5}};
     simulatorStarten(o);

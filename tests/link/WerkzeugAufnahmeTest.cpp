@@ -82,7 +82,7 @@ protected:
 TEST_F(WerkzeugAufnahme, ARecordingEndsAsSetUpWithEveryRecordInItsPlace)
 {
     sim::Simulator::Optionen o;
-    o.testmuster = true;
+    o.signal = ardanis::sim::Signal::Zaehler;
     simulatorStarten(o);
     const QString ziel = ordner.filePath("aufnahme.umd");
     ASSERT_EQ(ausfuehren({"record", "--port", "5", "--cycle", "10", "--duration", "2", "--stop-signal", "average", "--json", ziel}), 0)
@@ -114,7 +114,7 @@ TEST_F(WerkzeugAufnahme, ARecordingEndsAsSetUpWithEveryRecordInItsPlace)
 TEST_F(WerkzeugAufnahme, ASignalSendsTheStopAndKeepsWhatCame)
 {
     sim::Simulator::Optionen o;
-    o.testmuster = true;
+    o.signal = ardanis::sim::Signal::Zaehler;
     simulatorStarten(o);
     // Stopped by hand (the default): a signal is the planned end.
     const QString vonHand = ordner.filePath("hand.umd");
@@ -149,7 +149,7 @@ TEST_F(WerkzeugAufnahme, ASignalSendsTheStopAndKeepsWhatCame)
 TEST_F(WerkzeugAufnahme, PullingTheCableEndsEarlyWithTheRecordsReceived)
 {
     sim::Simulator::Optionen o;
-    o.testmuster = true;
+    o.signal = ardanis::sim::Signal::Zaehler;
     simulatorStarten(o);
     const QString ziel = ordner.filePath("kabel.umd");
     starten({"record", "--port", "5", "--cycle", "2", "--json", ziel});
@@ -169,7 +169,7 @@ TEST_F(WerkzeugAufnahme, PullingTheCableEndsEarlyWithTheRecordsReceived)
 TEST_F(WerkzeugAufnahme, AKilledCommandLeavesItsRecordingForRecovery)
 {
     sim::Simulator::Optionen o;
-    o.testmuster = true;
+    o.signal = ardanis::sim::Signal::Zaehler;
     simulatorStarten(o);
     const QString ziel = ordner.filePath("nie.umd");
     starten({"record", "--port", "5", "--cycle", "2", ziel});

@@ -437,7 +437,7 @@ protected:
     void starten(sim::Simulator::Optionen o)
     {
         o.port = 2;
-        o.testmuster = true;
+        o.signal = ardanis::sim::Signal::Zaehler;
         ASSERT_TRUE(sim.starten(o));
         verbinden();
         f = fenster(1);
@@ -449,7 +449,7 @@ protected:
         sim.beenden();
         sim::Simulator::Optionen o;
         o.port = 2;
-        o.testmuster = true;
+        o.signal = ardanis::sim::Signal::Zaehler;
         ASSERT_TRUE(sim.starten(o));
     }
     // Diagram 1 of every channel of the window, through the source dialog.
@@ -1213,7 +1213,7 @@ TEST(FensterGetoetet, ARecordingKilledWithAModalBoxOpenIsLeftBehindWhole)
         sim.beenden();
         sim::Simulator::Optionen o;
         o.port = 2;
-        o.testmuster = true;
+        o.signal = ardanis::sim::Signal::Zaehler;
         o.zeitraffer = false;
         ASSERT_TRUE(sim.starten(o));
         const long basis = sim.gesendeteDatensaetze();
