@@ -302,13 +302,14 @@ TEST(RahmenSuche, FaultsCostOnlyTheFramesTheyTouchAndNoValueIsMadeUp)
                         // An odd number of groups lost in fast mode (at a group's
                         // start, or inside one whose bytes on both sides of the
                         // cut agree) shifts the stream by half a frame with every
-                        // check byte right: with lively words each place of the
-                        // loss in the window before the word that shows it is as
+                        // check byte right: with lively words every place of the
+                        // loss between the last word refused on each side is as
                         // likely as the next, and the frames in question go.
                         const bool halb = !erweitert && s.art == 0 && s.anzahl % 3 == 0 && (s.anzahl / 3) % 2 == 1;
-                        const std::size_t davor = halb ? RahmenSuche::kFenster : 1;
-                        nah = nah || (j + davor >= von && j <= bis + 1);
-                        weitHalb += halb && j + 1 < von && j + davor >= von;
+                        const std::size_t weite = halb ? RahmenSuche::kFenster : 1;
+                        const bool hier = j + weite >= von && j <= bis + weite;
+                        nah = nah || hier;
+                        weitHalb += hier && halb && (j + 1 < von || j > bis + 1);
                     }
                     if (!nah) {
                         if (mehrAlsNachbarn < 5 && std::getenv("ARDANIS_TEST_DEBUG"))
@@ -322,15 +323,12 @@ TEST(RahmenSuche, FaultsCostOnlyTheFramesTheyTouchAndNoValueIsMadeUp)
             }
             const std::string name = std::string(sig.name) + (erweitert ? " slow" : " fast");
             EXPECT_EQ(falsch, 0) << name;
-            // About one frame in a hundred faults is still lost two or more frames
-            // before a fault in fast mode with lively words (not yet explained
-            // further); the bound keeps that from growing.
-            EXPECT_LE(mehrAlsNachbarn, 5 * laeufe / 50) << name;
+            EXPECT_EQ(mehrAlsNachbarn, 0) << name;
             EXPECT_GT(gestoert, 0) << name;
             verlorenGesamt += verloren;
             gestoertGesamt += gestoert;
             if (std::getenv("ARDANIS_TEST_DEBUG"))
-                std::fprintf(stderr, "%s: %ld frames lost in %d runs of 5 faults, %ld far from a fault, %ld before a half-frame loss, %d wrong\n",
+                std::fprintf(stderr, "%s: %ld frames lost in %d runs of 5 faults, %ld far from a fault, %ld near a half-frame loss, %d wrong\n",
                              name.c_str(), verloren, laeufe, mehrAlsNachbarn, weitHalb, falsch);
         }
     }
