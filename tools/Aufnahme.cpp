@@ -17,6 +17,7 @@
 #include "TextExport.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -280,9 +281,15 @@ int recordBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
         sagen(LadeText(714) + QStringLiteral(": --stop-signal ") + stoppSignalText);
         return 1;
     }
-    // The target is refused before anything is recorded.
+    // The target is refused before anything is recorded, and so is a folder
+    // for the recording in progress that cannot take it.
     if (const AusgabeFehler f = zielPruefen(ziel, {}); f != AusgabeFehler::Keiner) {
         sagen(ausgabeFehlerText(f, ziel));
+        return 1;
+    }
+    const AufnahmeOrt ort = aufnahmeOrtLesen(IniStore(kProduktname));
+    if (const int f = aufnahmeOrtPruefen(ort.vorlage); f != 0) {
+        sagen(aufnahmeOrtFehlerText(QFileInfo(ort.vorlage).absolutePath(), f));
         return 1;
     }
 
@@ -311,7 +318,6 @@ int recordBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
 
     // The recording's own file, where the program keeps recordings in
     // progress: a crash of this command leaves it for recovery.
-    const AufnahmeOrt ort = aufnahmeOrtLesen(IniStore(kProduktname));
     Datensatz kopf;
     kopf.geraeteKanaele = geraet.kanaele;
     kopf.LoggerTypCode = geraet.LoggerTypCode;
@@ -320,7 +326,7 @@ int recordBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
     const UmdOptionen o = optionen(codePageFuer(SprachOffset));
     Aufnahmedatei datei = aufnahmedateiAnlegen(ort.vorlage, kopf, o);
     if (!datei.ok()) {
-        sagen(fehlerMeldung(datei.fehlerNummer));
+        sagen(aufnahmedateiFehlerText(datei));
         KNCloseCom();
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "Aufnahmedatei.h"
 
 #include "IniStore.h"
+#include "Sprache.h"
 #include "Zahlen.h"
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -27,25 +29,100 @@ QString besitzerPfad(const QString& pfad)
     return pfad + QStringLiteral(".owner");
 }
 
+// The id of this boot of the system: a process id names the same process
+// only within one boot.
+QByteArray bootId()
+{
+    QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    return f.open(QIODevice::ReadOnly) ? f.readLine(64).trimmed() : QByteArray();
+}
+
+// When the process started (clock ticks since the boot), empty when there
+// is no such process: with the boot id it tells a process from a later one
+// that got the same number.
+QByteArray startzeit(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray stat = f.readAll();
+    // Field 22; the name in parentheses (field 2) may hold blanks.
+    const qsizetype klammer = stat.lastIndexOf(')');
+    if (klammer < 0)
+        return {};
+    const QList<QByteArray> felder = stat.mid(klammer + 2).split(' ');
+    return felder.size() > 19 ? felder[19] : QByteArray();
+}
+
+struct Besitzer {
+    qint64 pid = 0;
+    QByteArray boot;  // empty in files of older versions
+    QByteArray start;
+};
+
+Besitzer besitzerLesen(const QString& pfad)
+{
+    Besitzer b;
+    QFile f(besitzerPfad(pfad));
+    if (!f.open(QIODevice::ReadOnly))
+        return b;
+    bool ok = false;
+    const qint64 pid = f.readLine(32).trimmed().toLongLong(&ok);
+    b.pid = ok && pid > 0 ? pid : 0;
+    b.boot = f.readLine(64).trimmed();
+    b.start = f.readLine(32).trimmed();
+    return b;
+}
+
 bool besitzerSchreiben(const QString& pfad)
 {
     QSaveFile besitzer(besitzerPfad(pfad));
     if (!besitzer.open(QIODevice::WriteOnly))
         return false;
-    besitzer.write(QByteArray::number(qint64(::getpid())) + '\n');
+    const qint64 pid = ::getpid();
+    besitzer.write(QByteArray::number(pid) + '\n' + bootId() + '\n' + startzeit(pid) + '\n');
     return besitzer.commit();
+}
+
+} // namespace
+
+QString aufnahmeOrdnerPfad()
+{
+    QString basis = qEnvironmentVariable("XDG_STATE_HOME");
+    // A relative value is no base folder.
+    if (basis.isEmpty() || !QDir::isAbsolutePath(basis))
+        basis = QDir::homePath() + QStringLiteral("/.local/state");
+    return basis + QStringLiteral("/ardanis-300/recordings");
+}
+
+namespace {
+
+// Makes the folder and the folders above it (private to the user where it
+// makes them); 0 or the system's error.
+int ordnerAnlegen(const QString& ordner)
+{
+    const QByteArray pfad = QFile::encodeName(ordner);
+    for (qsizetype i = 1; i <= pfad.size(); ++i) {
+        if (i < pfad.size() && pfad[i] != '/')
+            continue;
+        const QByteArray teil = pfad.left(i);
+        if (::mkdir(teil.constData(), 0700) != 0 && errno != EEXIST)
+            return errno;
+    }
+    struct stat st {};
+    if (::stat(pfad.constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    return 0;
 }
 
 } // namespace
 
 QString aufnahmeOrdner()
 {
-    QString basis = qEnvironmentVariable("XDG_STATE_HOME");
-    // A relative value is no base folder.
-    if (basis.isEmpty() || !QDir::isAbsolutePath(basis))
-        basis = QDir::homePath() + QStringLiteral("/.local/state");
-    const QString ordner = basis + QStringLiteral("/ardanis-300/recordings");
-    if (!QDir().mkpath(ordner))
+    const QString ordner = aufnahmeOrdnerPfad();
+    if (ordnerAnlegen(ordner) != 0)
         return QString();
     QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return ordner;
@@ -54,13 +131,26 @@ QString aufnahmeOrdner()
 QString StandardTempPfad()
 {
     // Recordings go to persistent storage: a temporary folder may be a RAM
-    // disk, gone with a power cut.
-    QString ordner = aufnahmeOrdner();
-    if (ordner.isEmpty())
-        ordner = QDir::tempPath();
-    if (ordner.isEmpty() || !QDir(ordner).exists())
-        ordner = QDir::currentPath();
-    return QDir(ordner).filePath(QStringLiteral("recording.tmp"));
+    // disk, gone with a power cut, and the recovery looks for them here. No
+    // other folder stands in for it: a recording that cannot be kept here is
+    // refused with the folder and the reason.
+    return aufnahmeOrdnerPfad() + QStringLiteral("/recording.tmp");
+}
+
+int aufnahmeOrtPruefen(const QString& vorlage)
+{
+    const QString ordner = QFileInfo(vorlage).absolutePath();
+    if (ordner == aufnahmeOrdnerPfad()) {
+        if (const int f = ordnerAnlegen(ordner); f != 0)
+            return f;
+        QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return ::access(QFile::encodeName(ordner).constData(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+QString aufnahmeOrtFehlerText(const QString& ordner, int systemFehler)
+{
+    return LadeText(989).arg(QDir::toNativeSeparators(ordner), qt_error_string(systemFehler));
 }
 
 AufnahmeOrt aufnahmeOrtLesen(const IniStore& einstellungen)
@@ -73,16 +163,29 @@ AufnahmeOrt aufnahmeOrtLesen(const IniStore& einstellungen)
     return o;
 }
 
-QString neueAufnahmedatei(const QString& vorlage)
+QString neueAufnahmedatei(const QString& vorlage, int* systemFehler)
 {
     const QFileInfo info(vorlage);
     const QString endung = info.suffix().isEmpty() ? QStringLiteral("tmp") : info.suffix();
     const QString name = info.completeBaseName().isEmpty() ? QStringLiteral("recording") : info.completeBaseName();
-    QTemporaryFile datei(info.absolutePath() + u'/' + name + QStringLiteral("-XXXXXX.") + endung);
-    datei.setAutoRemove(false);
-    if (!datei.open())
-        return QString();
-    return datei.fileName();
+    const QString ordner = info.absolutePath();
+    int fehler = 0;
+    // The folder for recordings in progress is made when it is needed; a
+    // folder the user named is not.
+    if (ordner == aufnahmeOrdnerPfad() && (fehler = ordnerAnlegen(ordner)) == 0)
+        QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (fehler == 0) {
+        QByteArray muster = QFile::encodeName(ordner + u'/' + name + QStringLiteral("-XXXXXX.") + endung);
+        const int fd = ::mkostemps(muster.data(), int(QFile::encodeName(endung).size()) + 1, O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            return QFile::decodeName(muster);
+        }
+        fehler = errno;
+    }
+    if (systemFehler)
+        *systemFehler = fehler;
+    return QString();
 }
 
 QStringList verwaisteAufnahmen(const QStringList& ordner)
@@ -138,12 +241,7 @@ bool aufnahmeGesperrt(const QString& pfad)
 
 qint64 aufnahmeBesitzer(const QString& pfad)
 {
-    QFile besitzer(besitzerPfad(pfad));
-    if (!besitzer.open(QIODevice::ReadOnly))
-        return 0;
-    bool ok = false;
-    const qint64 pid = besitzer.readLine(32).trimmed().toLongLong(&ok);
-    return ok && pid > 0 ? pid : 0;
+    return besitzerLesen(pfad).pid;
 }
 
 bool aufnahmeVerwaist(const QString& pfad)
@@ -151,9 +249,17 @@ bool aufnahmeVerwaist(const QString& pfad)
     if (!QFile::exists(pfad) || aufnahmeGesperrt(pfad))
         return false;
     // Unlocked: the recording has ended. Its window may still hold the data
-    // unsaved, as long as the process named beside it lives.
-    const qint64 pid = aufnahmeBesitzer(pfad);
-    return pid == 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+    // unsaved, as long as the process named beside it lives: the same number
+    // in the same boot, started at the same moment (after a reboot, or in a
+    // container, another process may carry the number now).
+    const Besitzer b = besitzerLesen(pfad);
+    if (b.pid == 0)
+        return true;
+    if (!b.boot.isEmpty() && b.boot != bootId())
+        return true;
+    if (!b.start.isEmpty() && b.start != startzeit(b.pid))
+        return true;
+    return ::kill(pid_t(b.pid), 0) != 0 && errno == ESRCH;
 }
 
 } // namespace ardanis

@@ -4,8 +4,8 @@
 // the variable is unset), so that a recording outlives a crash or a power
 // cut. The process that writes one holds an exclusive lock on it for as long
 // as it writes it (the lock ends with the process, even after SIGKILL) and
-// names itself in a file beside it (NAME.owner, its process id) for as long
-// as the data may be unsaved.
+// names itself in a file beside it (NAME.owner: its process id, the boot's
+// id and the process's start time) for as long as the data may be unsaved.
 
 #include <QString>
 #include <QStringList>
@@ -18,12 +18,22 @@ class IniStore;
 // The folder for recordings in progress (created, private to the user);
 // empty when it cannot be made.
 QString aufnahmeOrdner();
+// The same folder's path, nothing created.
+QString aufnahmeOrdnerPfad();
 
 // The default of the temporary data file setting: a name in the folder for
-// recordings in progress (the temporary folder, then the current one, when
-// that cannot be made). Nothing is created but the folder; every recording
-// makes a file of its own beside this name.
+// recordings in progress, whether that can be made or not (nothing else
+// stands in for it). Nothing is created; every recording makes a file of its
+// own beside this name.
 QString StandardTempPfad();
+
+// Whether recordings can be made beside `vorlage` (the folder for
+// recordings in progress is made when it is that one): 0 or the system's
+// error, before anything is set up.
+int aufnahmeOrtPruefen(const QString& vorlage);
+// Why recordings cannot be kept in `ordner` (the system's error), for the
+// user.
+QString aufnahmeOrtFehlerText(const QString& ordner, int systemFehler);
 
 // Where recordings go and how often they reach the disk, as the settings
 // say: the temporary data file (TempPath, by default StandardTempPfad())
@@ -37,8 +47,8 @@ AufnahmeOrt aufnahmeOrtLesen(const IniStore& einstellungen);
 // Creates a new, empty file for one recording beside `vorlage` (the
 // configured temporary file: its folder, its name as the prefix, a unique
 // part after it), so that no recording ever replaces another one's file.
-// Empty when the file cannot be created.
-QString neueAufnahmedatei(const QString& vorlage);
+// Empty when the file cannot be created; `systemFehler` then tells why.
+QString neueAufnahmedatei(const QString& vorlage, int* systemFehler = nullptr);
 
 // The files in `ordner` that a recording left behind: owned (an owner file
 // beside them) and orphaned, oldest first.
@@ -63,7 +73,8 @@ bool aufnahmeGesperrt(const QString& pfad);
 qint64 aufnahmeBesitzer(const QString& pfad);
 
 // True when `pfad` exists, no process holds it and the process named in its
-// owner file (if any) is gone.
+// owner file (if any) is gone: no process has the number, or the one that
+// has it belongs to another boot or started at another time.
 bool aufnahmeVerwaist(const QString& pfad);
 
 } // namespace ardanis

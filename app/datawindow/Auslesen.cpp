@@ -50,7 +50,7 @@ bool frm_TAVRO::DateiSpeichernTAVRO()
     tempPfad_ = aufnahmedatei_.pfad;
     if (!aufnahmedatei_.ok()) {
         tempPfad_.clear();
-        meldungZeigen(fehlerMeldung(aufnahmedatei_.fehlerNummer), LadeText(6), Symbol::Fehler, this);
+        meldungZeigen(aufnahmedateiFehlerText(aufnahmedatei_), LadeText(6), Symbol::Fehler, this);
         return false;
     }
     setTAVRO_Recording(true);

@@ -1,5 +1,7 @@
 #include "frm_TAVROStarten.h"
 
+#include "Aufnahmedatei.h"
+
 #include "AufnahmeStart.h"
 #include "AufnahmeZustand.h"
 #include "Datum.h"
@@ -11,6 +13,7 @@
 #include "frm_TAVRO.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QCheckBox>
 #include <QDateTime>
@@ -365,6 +368,11 @@ void frm_TAVROStarten::okGeklickt()
         zyklus_->setFocus();
         DialogOk = WAHR;
         accept();
+        return;
+    }
+    // Nothing is set up on an adapter while its recording could not be kept.
+    if (const int f = aufnahmeOrtPruefen(TempDateiPfad); f != 0) {
+        meldungZeigen(aufnahmeOrtFehlerText(QFileInfo(TempDateiPfad).absolutePath(), f), windowTitle(), Symbol::Fehler, this);
         return;
     }
     const bool schnell = schnellerZyklus(zyklus);

@@ -3,9 +3,11 @@
 #include "Aufnahmedatei.h"
 #include "KOMNET_Deklarationen.h"
 #include "LaufzeitFehler.h"
+#include "Sprache.h"
 #include "UmdDatei.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -78,9 +80,10 @@ Aufnahmedatei aufnahmedateiAnlegen(const QString& vorlage, const Datensatz& kopf
     Aufnahmedatei d;
     // A file of its own for every recording: one left by a crash, or held
     // unsaved by a window, stays for recovery.
-    d.pfad = neueAufnahmedatei(vorlage);
+    d.pfad = neueAufnahmedatei(vorlage, &d.systemFehler);
     if (d.pfad.isEmpty()) {
         d.fehlerNummer = fehler::PfadZugriffsFehler;
+        d.ordner = QFileInfo(vorlage).absolutePath();
         return d;
     }
     const QByteArray k = umdAufnahmeKopf(kopf, o);
@@ -95,6 +98,11 @@ Aufnahmedatei aufnahmedateiAnlegen(const QString& vorlage, const Datensatz& kopf
     if (d.fehlerNummer != 0)
         aufnahmedateiSchliessen(d, true);
     return d;
+}
+
+QString aufnahmedateiFehlerText(const Aufnahmedatei& d)
+{
+    return d.systemFehler != 0 ? aufnahmeOrtFehlerText(d.ordner, d.systemFehler) : fehlerMeldung(d.fehlerNummer);
 }
 
 int aufnahmeFehlerVon(int systemFehler)

@@ -66,9 +66,15 @@ struct Aufnahmedatei {
     QString pfad;
     int fd = -1;
     int fehlerNummer = 0;
+    // The file could not be made in `ordner`: the system's reason.
+    int systemFehler = 0;
+    QString ordner;
     bool ok() const { return fd >= 0; }
 };
 Aufnahmedatei aufnahmedateiAnlegen(const QString& vorlage, const Datensatz& kopf, const UmdOptionen& o);
+// What went wrong making it, for the user: the folder and why, or the
+// run-time error.
+QString aufnahmedateiFehlerText(const Aufnahmedatei& d);
 // The run-time error number of a failed write or sync of the recording's
 // file: a full disk or a file size limit 61, anything else 75.
 int aufnahmeFehlerVon(int systemFehler);

@@ -69,3 +69,43 @@ TEST(Aufnahmedatei, LockedWhileWrittenOwnedWhileItsProcessLivesThenAnOrphan)
     EXPECT_TRUE(aufnahmeVerwaist(pfad));
     EXPECT_FALSE(aufnahmeVerwaist(tmp.path() + "/missing.tmp"));
 }
+
+TEST(Aufnahmedatei, AnOwnerOfAnotherBootOrStartTimeIsGoneThoughItsNumberLives)
+{
+    // The owner file names this test's own process, which lives: what else
+    // the file says decides whether that is still the writer.
+    QTemporaryDir tmp;
+    const QString pfad = tmp.path() + "/aufnahme.tmp";
+    int fd = ::open(QFile::encodeName(pfad).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(aufnahmeBelegen(fd, pfad));
+    ::close(fd);
+    QFile eigene(pfad + ".owner");
+    ASSERT_TRUE(eigene.open(QIODevice::ReadOnly));
+    const QList<QByteArray> zeilen = eigene.readAll().split('\n');
+    eigene.close();
+    ASSERT_GE(zeilen.size(), 3);
+    const QByteArray pid = zeilen[0], boot = zeilen[1], start = zeilen[2];
+    ASSERT_EQ(pid.toLongLong(), qint64(::getpid()));
+    ASSERT_EQ(boot.size(), 36); // as the kernel writes it
+    ASSERT_FALSE(start.isEmpty());
+
+    const struct {
+        const char* fall;
+        QByteArray inhalt;
+        bool verwaist;
+    } faelle[] = {
+        {"as written", pid + '\n' + boot + '\n' + start + '\n', false},
+        {"another boot", pid + "\n00000000-1111-2222-3333-444444444444\n" + start + '\n', true},
+        {"started at another time", pid + '\n' + boot + '\n' + QByteArray::number(start.toLongLong() + 1) + '\n', true},
+        {"an older version's file: the number alone", pid + '\n', false},
+    };
+    for (const auto& f : faelle) {
+        QFile besitzer(pfad + ".owner");
+        ASSERT_TRUE(besitzer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        besitzer.write(f.inhalt);
+        besitzer.close();
+        EXPECT_EQ(aufnahmeVerwaist(pfad), f.verwaist) << f.fall;
+        EXPECT_EQ(verwaisteAufnahmen({tmp.path()}).size(), f.verwaist ? 1 : 0) << f.fall;
+    }
+}

@@ -226,6 +226,27 @@ TEST_F(WerkzeugAufnahme, WhatCannotBeRecordedIsRefusedAndLeavesNothing)
     EXPECT_EQ(sim.mitAdapter([](sim::Adapter& a) { return a.parameter(101); }), zyklusVorher);
     EXPECT_TRUE(liegengeblieben().isEmpty()) << liegengeblieben().join(' ').toStdString();
     EXPECT_EQ(ausfuehren({"record", ziel}), 2);
+
+    // The folder for recordings in progress cannot be made (a file stands
+    // where it belongs): the tool says where and why and records nothing,
+    // in no other folder either.
+    const QString imWeg = ordner.filePath("state");
+    QFile datei(imWeg);
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.close();
+    const QString tmp = ordner.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert("XDG_STATE_HOME", imWeg);
+    umgebung.insert("TMPDIR", tmp);
+    prozess.setProcessEnvironment(umgebung);
+    EXPECT_EQ(ausfuehren({"record", "--port", "5", "--cycle", "7", "--duration", "1", ziel}), 1);
+    prozess.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    EXPECT_TRUE(fehler.contains("Recordings cannot be kept in " + imWeg + "/ardanis-300/recordings: ")) << fehler.toStdString();
+    EXPECT_TRUE(fehler.contains(qt_error_string(ENOTDIR))) << fehler.toStdString();
+    EXPECT_FALSE(QFile::exists(ziel));
+    EXPECT_TRUE(QDir(tmp).isEmpty());
+    EXPECT_EQ(sim.mitAdapter([](sim::Adapter& a) { return a.parameter(101); }), zyklusVorher);
 }
 
 TEST_F(WerkzeugAufnahme, LiveReadingsComeAsCsvLinesEvery800Ms)
