@@ -124,18 +124,21 @@ bool gueltig(const Befund& b)
     return b.klasse >= Klasse::Messwert;
 }
 
-// A chain refused by a check byte at `ende`: did the damage begin right at
-// that frame's first group and shift the groups after it (its second group
-// fails too)? Then the last group before may be made of bytes before and
-// after a cut that happen to check out, and the frame it ends is in doubt.
-// 0: no, 1: yes, -1: not yet known.
-int schnittDavor(const std::uint8_t* p, std::size_t n, std::size_t ende, bool still)
+// A chain refused by a check byte at `ende`, in the first group of the
+// frame there: a few damaged bits leave the frames after it in step, but
+// bytes lost or added do not, and then the last group before the damage may
+// be made of bytes on both sides of a cut, or of noise, that happen to check
+// out: the frame it ends is in doubt. 0: the stream goes on in step after the
+// damaged frame (or the damage began after its first group), 1: it does not,
+// -1: not yet known. `laenge`: the frames' length.
+int schnittDavor(const std::uint8_t* p, std::size_t n, std::size_t ende, std::size_t laenge, bool still)
 {
     if (ende + 3 > n || gruppeOk(p + ende))
-        return 0; // the frame's first group is right: the damage lies after it
-    if (ende + 6 > n)
+        return 0;
+    const std::size_t weiter = ende + laenge;
+    if (weiter + 6 > n)
         return still ? 1 : -1;
-    return gruppeOk(p + ende + 3) ? 0 : 1;
+    return gruppeOk(p + weiter) && gruppeOk(p + weiter + 3) ? 0 : 1;
 }
 
 struct Glied {
@@ -370,11 +373,11 @@ RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
             if (c.amEnde() && !still)
                 return e; // the window is not full yet
             if (!c.grenze && c.abbruch == Klasse::Pruefbyte && c.anzahl == 1) {
-                const int schnitt = schnittDavor(p, n, c.ende, still);
+                const int schnitt = schnittDavor(p, n, c.ende, 6, still);
                 if (schnitt < 0)
                     return e;
                 if (schnitt > 0)
-                    return aufgeben(6); // it may end in bytes of a later frame
+                    return aufgeben(6); // it may end in bytes of another frame, or noise
             }
             const bool wortFehler = !c.grenze && c.abbruch == Klasse::Wort;
             // Every place where a lost group would explain the stretch: the
@@ -457,7 +460,7 @@ RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
             if (c.grenze || (c.amEnde() && still))
                 return rahmen(kopf.laenge);
             if (c.abbruch == Klasse::Pruefbyte) {
-                const int schnitt = schnittDavor(p, n, c.ende, still);
+                const int schnitt = schnittDavor(p, n, c.ende, 30, still);
                 if (schnitt < 0)
                     return e;
                 return schnitt > 0 ? aufgeben(kopf.laenge) : rahmen(kopf.laenge);

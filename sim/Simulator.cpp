@@ -373,6 +373,11 @@ bool Simulator::stoppEmpfangen()
         const ssize_t n = ::read(master_, puffer, sizeof puffer);
         if (n <= 0)
             break;
+        // A byte sent at another speed than the stream's reaches the adapter
+        // as garbage (a bus request of a program that knows nothing of the
+        // recording, for one).
+        if (slave_ >= 0 && !seriell::eingestelltAuf(slave_, optionen_.stromBaud))
+            continue;
         for (ssize_t i = 0; i < n; ++i)
             if (puffer[i] == link::kStoppBefehl) {
                 stopp = true;

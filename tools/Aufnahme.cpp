@@ -11,6 +11,7 @@
 #include "IniStore.h"
 #include "KOMNET_Deklarationen.h"
 #include "Konsole.h"
+#include "LaufendeAufnahme.h"
 #include "LaufzeitFehler.h"
 #include "Sonderwert.h"
 #include "Sprache.h"
@@ -162,9 +163,15 @@ bool adapterFinden(int16_t port, AdapterGeraet& g)
         sagen(LadeText(718) + QStringLiteral(": ") + FehlerText(r));
         return false;
     }
-    double w = 0;
-    int32_t id = 0;
-    if (const int16_t t = KNTransmit(1, 12, w, id); t == -23 || t == -22 || !istAdapter(id)) {
+    const Suchantwort a = adapterFragen(port);
+    if (a.aufnahmeGestoppt)
+        sagen(LadeText(990));
+    if (a.oeffnen < 0) {
+        sagen(LadeText(718) + QStringLiteral(": ") + FehlerText(a.oeffnen));
+        return false;
+    }
+    const int32_t id = a.id;
+    if (!a.adapter) {
         sagen(LadeText(710));
         KNCloseCom();
         return false;

@@ -4,6 +4,7 @@
 #include "Global.h"
 #include "Kindfenster.h"
 #include "KOMNET_Deklarationen.h"
+#include "LaufendeAufnahme.h"
 #include "MDI.h"
 #include "Prompts.h"
 #include "Sprache.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -110,10 +112,32 @@ void frm_TAVROOeffnen::AdapterSuchen()
             return;
         }
     }
-    double w = 0;
-    int32_t id = 0;
-    const int16_t r = KNTransmit(1, 12, w, id);
-    if (r != -23 && istAdapter(id)) {
+    // With no adapter connected the port is this search's alone: a recording
+    // left running on the adapter is looked for and stopped.
+    Suchantwort a;
+    if (AdapterVerbunden) {
+        double w = 0;
+        a.ergebnis = KNTransmit(1, 12, w, a.id);
+        a.adapter = a.ergebnis != -23 && istAdapter(a.id);
+    } else {
+        a = adapterFragen(ComPort);
+    }
+    const int32_t id = a.id;
+    if (a.aufnahmeGestoppt) {
+        QPointer<frm_TAVROOeffnen> selbst(this);
+        meldungZeigen(LadeText(990), windowTitle(), Symbol::Information, this);
+        if (!selbst) {
+            QApplication::restoreOverrideCursor();
+            return;
+        }
+    }
+    if (a.oeffnen < 0) {
+        AdapterAnzahl = a.oeffnen;
+        ende();
+        meldungZeigen(OeffnenFehlerText(ComPort, a.oeffnen), windowTitle(), Symbol::Fehler, this);
+        return;
+    }
+    if (a.adapter) {
         AdapterAnzahl = 1;
         AdapterAdressen = {1};
         AdapterTexte = {AdapterText(id)};

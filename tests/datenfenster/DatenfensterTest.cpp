@@ -436,10 +436,13 @@ TEST_F(DatenfensterTest, TemporaryRecordingFileGetsItsHeaderAndStaysOpen)
 
     const QString erste = f->TempPfad();
 
-    // A file that cannot be created leaves no recording state behind.
+    // A file that cannot be created leaves no recording state behind; the
+    // message names the folder and the reason.
     TempDateiPfad = ordner.filePath("fehlt/aufnahme.tmp");
     EXPECT_FALSE(f->DateiSpeichernTAVRO());
-    EXPECT_EQ(prompts.meldungen().back().text, "Error 75: Path/File access error");
+    EXPECT_EQ(prompts.meldungen().back().text, "Recordings cannot be kept in " + ordner.filePath("fehlt") + ": "
+                                                   + qt_error_string(ENOENT)
+                                                   + ". Nothing was recorded; free the folder or choose another temporary data file.");
     EXPECT_FALSE(f->TAVRO_Recording());
     EXPECT_TRUE(f->schliessen());
     // The first recording's file is not touched by the failed second one.

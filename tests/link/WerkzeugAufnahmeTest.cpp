@@ -188,6 +188,20 @@ TEST_F(WerkzeugAufnahme, AKilledCommandLeavesItsRecordingForRecovery)
     EXPECT_EQ(abweichungenVomMuster(d, 0), 0);
     QFile::remove(liste[0]);
     aufnahmeFreigeben(liste[0]);
+
+    // The adapter goes on streaming the killed command's recording and
+    // answers nothing on the bus: the next command finds the stream, stops
+    // it, says so in one line and talks to the adapter.
+    const long gesendet = sim.gesendeteDatensaetze();
+    QThread::msleep(50);
+    ASSERT_GT(sim.gesendeteDatensaetze(), gesendet);
+    const long stopps = sim.stoppBefehle();
+    EXPECT_EQ(ausfuehren({"live", "--port", "5", "--count", "1"}), 0) << fehler.toStdString();
+    EXPECT_EQ(fehler.count("A recording was still running on the adapter; it has been stopped."), 1) << fehler.toStdString();
+    EXPECT_GT(sim.stoppBefehle(), stopps);
+    EXPECT_EQ(aus.count('\n'), 2) << aus.toStdString(); // the header and one reading
+    EXPECT_EQ(ausfuehren({"live", "--port", "5", "--count", "1"}), 0) << fehler.toStdString();
+    EXPECT_FALSE(fehler.contains("still running")) << fehler.toStdString();
 }
 
 TEST_F(WerkzeugAufnahme, WhatCannotBeRecordedIsRefusedAndLeavesNothing)

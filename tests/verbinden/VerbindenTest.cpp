@@ -163,6 +163,29 @@ TEST_F(VerbindenTest, NoAdapterOrAForeignDeviceIsNotFoundAndThePortIsReleased)
     }
 }
 
+TEST_F(VerbindenTest, AnAdapterLeftStreamingIsStoppedByTheSearchAndConnected)
+{
+    // A program switched the adapter to its fast output and died before it
+    // stopped it: the adapter streams and answers nothing on the bus.
+    simulatorStarten();
+    ASSERT_GE(SchnittstelleOeffnen(2), 0);
+    int32_t zyklus = 10, eins = 1;
+    ASSERT_EQ(ParameterSchreiben(1, 101, zyklus), 0);
+    ASSERT_EQ(ParameterSchreiben(1, 100, eins), 0);
+    KNCloseCom();
+    for (int i = 0; i < 100 && sim.gesendeteDatensaetze() < 20; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GE(sim.gesendeteDatensaetze(), 20);
+
+    verbinden();
+    ASSERT_EQ(prompts.meldungen().size(), 1);
+    EXPECT_EQ(prompts.meldungen()[0].text, "A recording was still running on the adapter; it has been stopped.");
+    EXPECT_EQ(sim.stoppBefehle(), 1);
+    ASSERT_EQ(mdi->mdiBereich()->subWindowList().size(), 1);
+    ASSERT_NE(fenster(1), nullptr);
+    EXPECT_EQ(fenster(1)->unterfenster()->windowTitle(), "38001234 TAVRO-P USB pressure adapter");
+}
+
 TEST_F(VerbindenTest, AGoneAdapterIsNotListedFromAnEarlierSearchAndTheDialogKeepsItsSize)
 {
     simulatorStarten();
