@@ -410,8 +410,8 @@ int recordBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
         sagen(LadeText(734) + QString::number(AufnahmeEmpfaenger::kHoechstzahl) + LadeText(735));
     if (r.ende == Ende::DatentraegerVoll)
         sagen(LadeText(737));
-    if (!r.luecken.empty())
-        sagen(verlustBericht(r.luecken, r.stand.startzeit, genommen.zyklusMs));
+    if (!r.luecken.empty() || !r.unsicher.empty())
+        sagen(verlustBericht(r.luecken, r.unsicher, r.stand.startzeit, genommen.zyklusMs));
     if (r.ende == Ende::Schreibfehler) {
         sagen(fehlerMeldung(r.fehlerNummer) + QStringLiteral(" \u2013 ") + LadeText(976).arg(datei.pfad));
         return 1;
@@ -452,6 +452,10 @@ int recordBefehl(int argc, char** argv, UmdOptionen (*optionen)(CodePage))
         j[QStringLiteral("cycle_time")] = genommen.zyklusMs;
         j[QStringLiteral("lost_frames")] = qint64(r.stand.verluste.fehlendeZyklen);
         j[QStringLiteral("gaps")] = qint64(r.luecken.size());
+        qint64 unsicher = 0;
+        for (const Unsicher& u : r.unsicher)
+            unsicher += u.bis - u.ab;
+        j[QStringLiteral("uncertain_records")] = unsicher;
         j[QStringLiteral("complete")] = !fruehEnde;
         j[QStringLiteral("line_lost")] = verloren;
         std::printf("%s\n", QJsonDocument(j).toJson(QJsonDocument::Compact).constData());

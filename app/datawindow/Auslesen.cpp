@@ -284,8 +284,8 @@ int16_t frm_TAVRO::TAVRO_Datenlesen()
         sagen(LadeText(737), Symbol::Fehler);
     if (bus < 0 && !verbindungVerloren_)
         sagen(LadeText(875) + QString::number(bus), Symbol::Warnung);
-    if (!e.luecken.empty()) {
-        const QString hinweis = verlustBericht(e.luecken, zustand_.pDaten_SZ_Startzeit, zustand_.pDaten_Zykluszeit);
+    if (!e.luecken.empty() || !e.unsicher.empty()) {
+        const QString hinweis = verlustBericht(e.luecken, e.unsicher, zustand_.pDaten_SZ_Startzeit, zustand_.pDaten_Zykluszeit);
         if (meldungen.isEmpty())
             sagen(hinweis, Symbol::Information);
         else

@@ -262,7 +262,7 @@ void AufnahmeEmpfaenger::empfangen()
     auto letzterBlock = Uhr::now();
     auto letzteSicherung = letzterBlock;
     int32_t anzahl = 0;
-    Zyklusfolge folge(a_.zykluszeitMs / 1000.0);
+    Zyklusfolge folge(a_.zykluszeitMs / 1000.0, schnell ? 6 : 30);
     // One record into the block; false when the file took no more.
     const auto ablegen = [&](const std::array<double, 4>& satz) {
         const auto* b = reinterpret_cast<const char*>(satz.data());
@@ -346,7 +346,7 @@ void AufnahmeEmpfaenger::empfangen()
                     ++stand_.verluste.beschaedigt;
             }
             if (u == le::Unvollstaendig)
-                folge.unterbrochen(ankunft.zeit);
+                folge.unterbrochen(ankunft.zeit, std::size_t(ankunft.uebersprungen));
             else
                 folge.verloren(ankunft.zeit);
         }
@@ -374,6 +374,7 @@ void AufnahmeEmpfaenger::empfangen()
         }
     }
     e_.luecken = folge.luecken();
+    e_.unsicher = folge.unsicher();
     {
         std::lock_guard lock(sperre_);
         stand_.verluste.fehlendeZyklen = folge.fehlendeZyklen();

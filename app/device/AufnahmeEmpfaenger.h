@@ -84,6 +84,9 @@ public:
         int fehlerNummer = 0;      // run-time error number of a failed file write
         EmpfangsStand stand;       // the final progress
         std::vector<Luecke> luecken; // where cycles were filled (record index, count)
+        // Records whose time could not be proven (a fault while the reader
+        // was held up, a step without a trace cut short).
+        std::vector<Unsicher> unsicher;
     };
 
     static constexpr int32_t kHoechstzahl = 10000000;

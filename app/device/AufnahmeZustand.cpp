@@ -92,7 +92,8 @@ ZustandsTexte zustandsTexte(const AufnahmeZustand& z, double jetzt)
     return t;
 }
 
-QString verlustBericht(const std::vector<Luecke>& luecken, double startDatum, int32_t zyklusMs)
+QString verlustBericht(const std::vector<Luecke>& luecken, const std::vector<Unsicher>& unsicher, double startDatum,
+                       int32_t zyklusMs)
 {
     constexpr std::size_t kZeilen = 20;
     const QLocale ort;
@@ -110,7 +111,14 @@ QString verlustBericht(const std::vector<Luecke>& luecken, double startDatum, in
     }
     if (luecken.size() > kZeilen)
         zeilen << LadeText(888).arg(luecken.size() - kZeilen);
-    zeilen << LadeText(887).arg(summe).arg(luecken.size());
+    // Only what the logic could prove is called right.
+    for (std::size_t i = 0; i < unsicher.size() && i < kZeilen; ++i) {
+        const Unsicher& u = unsicher[i];
+        zeilen << LadeText(991).arg(u.bis - u.ab).arg(zeit(u.ab), zeit(u.bis - 1));
+    }
+    if (unsicher.size() > kZeilen)
+        zeilen << LadeText(992).arg(unsicher.size() - kZeilen);
+    zeilen << LadeText(unsicher.empty() ? 887 : 993).arg(summe).arg(luecken.size());
     return zeilen.join(u'\n');
 }
 

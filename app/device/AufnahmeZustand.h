@@ -48,6 +48,7 @@ ZustandsTexte zustandsTexte(const AufnahmeZustand& z, double jetzt);
 
 // What a recording lost, in the user's terms: a line per gap with the times
 // of its first and last missing record (at most 20 lines), then the total.
-QString verlustBericht(const std::vector<Luecke>& luecken, double startDatum, int32_t zyklusMs);
+QString verlustBericht(const std::vector<Luecke>& luecken, const std::vector<Unsicher>& unsicher, double startDatum,
+                       int32_t zyklusMs);
 
 } // namespace ardanis

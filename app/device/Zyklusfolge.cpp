@@ -21,30 +21,102 @@ constexpr double kHoechstZyklen = 10000000.0;
 // by far more (three quarters of a cycle a record at 1 ms).
 constexpr double kZittern = 0.05;
 
+// The sender's cycle on the host's clock is measured within this much of
+// the nominal one (an adapter's clock, a host clock slewed by NTP), over
+// this many blocks of arrivals.
+constexpr double kTaktAbweichung = 0.02;
+constexpr std::size_t kStuetzen = 50;
+
 constexpr Zyklusfolge::Satz kLeer {link::kFueller, link::kFueller, link::kFueller, link::kFueller};
 
 } // namespace
 
-Zyklusfolge::Zyklusfolge(double zyklusSekunden)
+Zyklusfolge::Zyklusfolge(double zyklusSekunden, std::size_t rahmenBytes)
     : c_(zyklusSekunden > 0 ? zyklusSekunden : 0.001)
     , genugLive_(std::clamp<std::size_t>(std::size_t(std::ceil(0.2 / c_)), 3, 200))
     , fenster_(std::max(0.5, 8 * c_))
+    , rahmen_(rahmenBytes)
+    , t_(c_)
+    , kBlock_(std::max(0.02, 4 * c_))
 {
 }
 
 double Zyklusfolge::referenz() const
 {
-    return referenz_.empty() ? 0.0 : referenz_.front().second;
+    return referenz_.empty() ? 0.0 : referenz_.front().first - double(referenz_.front().second) * t_;
 }
 
-void Zyklusfolge::referenzAufnehmen(double ankunft, double phase)
+void Zyklusfolge::referenzAufnehmen(double ankunft, int64_t k)
 {
     // Sliding minimum over the last `fenster_` seconds of decided records.
-    while (!referenz_.empty() && referenz_.back().second >= phase)
+    const double phase = ankunft - double(k) * t_;
+    while (!referenz_.empty() && referenz_.back().first - double(referenz_.back().second) * t_ >= phase)
         referenz_.pop_back();
-    referenz_.emplace_back(ankunft, phase);
+    referenz_.emplace_back(ankunft, k);
     while (referenz_.size() > 1 && referenz_.front().first < ankunft - fenster_)
         referenz_.pop_front();
+    taktMessen(ankunft, k, phase);
+}
+
+void Zyklusfolge::taktMessen(double ankunft, int64_t k, double phase)
+{
+    // The record of each block that came with the least delay lies on the
+    // lower envelope of the arrivals, which rises with the sender's true
+    // cycle on the host's clock.
+    if (blockBeginn_ < 0)
+        blockBeginn_ = ankunft;
+    if (phase < blockPhase_) {
+        blockPhase_ = phase;
+        blockBeste_ = {k, ankunft};
+    }
+    if (ankunft - blockBeginn_ < kBlock_)
+        return;
+    stuetzen_.push_back(blockBeste_);
+    while (stuetzen_.size() > kStuetzen)
+        stuetzen_.pop_front();
+    blockBeginn_ = ankunft;
+    blockPhase_ = std::numeric_limits<double>::infinity();
+    // The line under the block minima that lies closest to them all: the
+    // edge of their lower convex hull above the mean index. Points above
+    // it (a sender catching up, a host that read late) do not pull it up.
+    if (stuetzen_.size() < 3)
+        return;
+    const int64_t k0 = stuetzen_.front().first;
+    const double t0 = stuetzen_.front().second;
+    std::vector<std::pair<double, double>> huelle;
+    double summeK = 0;
+    for (const auto& [ki, ti] : stuetzen_) {
+        const std::pair<double, double> q {double(ki - k0), ti - t0};
+        summeK += q.first;
+        while (huelle.size() >= 2) {
+            const auto& a = huelle[huelle.size() - 2];
+            const auto& b = huelle.back();
+            // b lies on or above the line from a to q: not on the lower hull.
+            if ((b.first - a.first) * (q.second - a.second) - (b.second - a.second) * (q.first - a.first) <= 0)
+                huelle.pop_back();
+            else
+                break;
+        }
+        huelle.push_back(q);
+    }
+    const double mitte = summeK / double(stuetzen_.size());
+    std::size_t kante = 1;
+    while (kante + 1 < huelle.size() && huelle[kante].first < mitte)
+        ++kante;
+    const double dk = huelle[kante].first - huelle[kante - 1].first;
+    if (dk <= 0)
+        return;
+    t_ = std::clamp((huelle[kante].second - huelle[kante - 1].second) / dk, c_ * (1 - kTaktAbweichung),
+                    c_ * (1 + kTaktAbweichung));
+    // The minimum queue keeps its order under the new cycle.
+    std::vector<std::pair<double, int64_t>> alt(referenz_.begin(), referenz_.end());
+    referenz_.clear();
+    for (const auto& [t, ki] : alt) {
+        const double ph = t - double(ki) * t_;
+        while (!referenz_.empty() && referenz_.back().first - double(referenz_.back().second) * t_ >= ph)
+            referenz_.pop_back();
+        referenz_.emplace_back(t, ki);
+    }
 }
 
 void Zyklusfolge::festlegen(const Satz& s)
@@ -66,11 +138,11 @@ void Zyklusfolge::fuellen(int64_t zyklen)
 void Zyklusfolge::datensatz(const Satz& werte, double ankunft, std::size_t stoss)
 {
     if (offen_.empty()) {
-        const double phase = ankunft - double(k_) * c_;
+        const double phase = ankunft - double(k_) * t_;
         if (referenz_.empty() || phase - referenz() < 1.5 * c_) {
             festlegen(werte);
             if (stoss < kStoss)
-                referenzAufnehmen(ankunft, phase);
+                referenzAufnehmen(ankunft, k_ - 1);
             return;
         }
         // Later than the stream's phase allows: late, or cycles were lost.
@@ -88,9 +160,9 @@ void Zyklusfolge::verloren(double ankunft)
     }
 }
 
-void Zyklusfolge::unterbrochen(double ankunft)
+void Zyklusfolge::unterbrochen(double ankunft, std::size_t bytes)
 {
-    offen_.push_back({Typ::Unterbrochen, {}, ankunft, false});
+    offen_.push_back({Typ::Unterbrochen, {}, ankunft, false, bytes});
     while (aufloesen(false)) {
     }
 }
@@ -125,6 +197,10 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
     double minLive = std::numeric_limits<double>::infinity();
     double minAlle = minLive;
     std::size_t live = 0, saetze = 0;
+    // The records in real time before the first backlog of the stretch.
+    double minVorStoss = minLive;
+    std::size_t vorStoss = 0;
+    bool stossGesehen = false;
     // The records after the backlog that came with this disturbance, later
     // backlogs included: none arrived before it was sent.
     double minDanach = std::numeric_limits<double>::infinity();
@@ -135,7 +211,7 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
     // one record below that clears it.
     const double schwelle = e.typ == Typ::Verdacht ? 1.5 * c_ : 0.5 * c_;
     for (std::size_t i = 1; i < ende; ++i) {
-        const double d = offen_[i].ankunft - double(basis + int64_t(i - 1)) * c_ - ref;
+        const double d = offen_[i].ankunft - double(basis + int64_t(i - 1)) * t_ - ref;
         minAlle = std::min(minAlle, d);
         ++saetze;
         if (danach > 0 || !offen_[i].stoss) {
@@ -148,10 +224,15 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
             // What came before a backlog tells nothing of the phase after it.
             live = 0;
             minLive = std::numeric_limits<double>::infinity();
+            stossGesehen = true;
         } else {
             ++live;
             minLive = std::min(minLive, d);
             puenktlich = puenktlich || d < schwelle;
+            if (!stossGesehen) {
+                ++vorStoss;
+                minVorStoss = std::min(minVorStoss, d);
+            }
         }
     }
 
@@ -163,13 +244,20 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
             const Eintrag s = offen_.front();
             offen_.pop_front();
             if (!s.stoss) // a backlog's records are late by an unknown amount
-                referenzAufnehmen(s.ankunft, s.ankunft - double(k_) * c_);
+                referenzAufnehmen(s.ankunft, k_);
             festlegen(s.werte);
         }
         return true;
     }
 
     const double neueste = offen_.back().ankunft;
+    // The stretch ends in a backlog at the next disturbance: a host's buffer
+    // loses bytes only at its end, which is that disturbance, so the records
+    // that came in real time before the backlog measure this one.
+    if (weiteres && live == 0 && stossGesehen && vorStoss >= 3) {
+        live = vorStoss;
+        minLive = minVorStoss;
+    }
     // With another disturbance close behind, this one keeps its certain
     // part and what time tells goes to the later one.
     const bool gedraengt = weiteres && live < 3;
@@ -186,7 +274,7 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
         double minNeu = minAlt;
         const std::size_t haelfte = genugLive_ / 2;
         for (std::size_t i = ende - genugLive_; i < ende; ++i) {
-            const double d = offen_[i].ankunft - double(basis + int64_t(i - 1)) * c_;
+            const double d = offen_[i].ankunft - double(basis + int64_t(i - 1)) * t_;
             double& m = i < ende - haelfte ? minAlt : minNeu;
             m = std::min(m, d);
         }
@@ -200,9 +288,9 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
     if (gedraengt)
         mehr = 0;
     else if (live > 0)
-        mehr = std::nearbyint(minLive / c_);
+        mehr = std::nearbyint(minLive / t_);
     else if (saetze > 0)
-        mehr = std::nearbyint(minAlle / c_);
+        mehr = std::nearbyint(minAlle / t_);
     mehr = std::clamp(mehr, -kHoechstZyklen, kHoechstZyklen);
     int64_t zyklen = 0;
     std::size_t ort = 1; // position in offen_ before which the cycles go
@@ -219,7 +307,7 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
             // Backlogs came again and again (a host that reads late), but
             // the records that followed kept coming over a stretch of time:
             // their lowest delay is the step.
-            const double m = std::nearbyint(std::min(minDanach, kHoechstZyklen * c_) / c_);
+            const double m = std::nearbyint(std::min(minDanach, kHoechstZyklen * t_) / t_);
             zyklen = m >= 2 ? int64_t(m) : 0;
         }
         {
@@ -238,6 +326,18 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
         zyklen = std::max<int64_t>(0, 1 + int64_t(mehr));
         break;
     case Typ::Unterbrochen:
+        if (gedraengt && saetze > 0 && e.bytes > 0 && rahmen_ > 0) {
+            // Records lie between this and the next disturbance, none of them
+            // in real time (a stall of the reader, a backlog): the bytes given
+            // up tell how many frames were lost here, the rest of what time
+            // shows goes to the next one. (With nothing between, the next one
+            // takes all: the cycles go to the same place.) Bytes lost on a line are fewer than a frame's as a
+            // rule; a frame's remnant then stands for one frame, a remnant
+            // longer than a frame for the frames it reaches into.
+            zyklen = int64_t((e.bytes + rahmen_ - 1) / rahmen_);
+            break;
+        }
+        [[fallthrough]];
     case Typ::Satz:
         zyklen = std::max<int64_t>(0, int64_t(mehr));
         break;
@@ -253,21 +353,34 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
     // step would never be filled; kept out, the next disturbance measures it
     // and fills it there. The same for a suspicion whose step was not proven.
     const bool unbewiesen = gedraengt || (e.typ == Typ::Verdacht && zyklen == 0 && mehr >= 2);
+    // Records whose place the bytes or the time could not prove: after a
+    // trace whose frames were counted from the bytes given up (an insertion
+    // looks like a loss there), or after a step that was not proven.
+    const bool fraglich = unbewiesen && e.typ != Typ::Verloren && saetze > 0;
 
     offen_.pop_front();
     --ende;
     --ort;
+    int64_t fraglichAb = -1;
     for (std::size_t i = 0; i < ende; ++i) {
-        if (i == ort)
+        if (i == ort) {
             fuellen(zyklen);
+            fraglichAb = k_;
+        }
         const Eintrag s = offen_.front();
         offen_.pop_front();
         if (!s.stoss && !unbewiesen)
-            referenzAufnehmen(s.ankunft, s.ankunft - double(k_) * c_);
+            referenzAufnehmen(s.ankunft, k_);
         festlegen(s.werte);
     }
     if (ort >= ende && weiteres)
         fuellen(zyklen);
+    if (fraglich && fraglichAb >= 0 && k_ > fraglichAb) {
+        if (!unsicher_.empty() && unsicher_.back().bis == fraglichAb)
+            unsicher_.back().bis = k_;
+        else
+            unsicher_.push_back({fraglichAb, k_});
+    }
     return true;
 }
 

@@ -17,7 +17,10 @@
 // or, for a loss that left no trace in the bytes, at the end of the burst a
 // full line buffer delivered (bytes are lost when the buffer is full, so
 // after what it held). The phase is measured over a short window, so a
-// clock of the adapter that runs a little fast or slow fills nothing.
+// clock of the adapter that runs fast or slow fills nothing; the sender's
+// cycle on the host's clock is measured from the lower envelope of the
+// arrivals, so that a long gap is measured with it, not with the nominal
+// cycle (an adapter clock 1 % off moves 10 ms a second).
 //
 // Free of I/O and of Qt; times in seconds of a monotonic clock.
 
@@ -25,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <vector>
 
 namespace ardanis {
@@ -34,6 +38,12 @@ struct Luecke {
     int64_t zyklen = 0; // cycles filled
 };
 
+// Records whose time the logic could not prove: [ab, bis).
+struct Unsicher {
+    int64_t ab = 0;
+    int64_t bis = 0;
+};
+
 class Zyklusfolge {
 public:
     using Satz = std::array<double, 4>;
@@ -41,14 +51,17 @@ public:
     // A read that brought at least this many bytes delivered a backlog.
     static constexpr std::size_t kStoss = 1024;
 
-    explicit Zyklusfolge(double zyklusSekunden);
+    // `rahmenBytes`: the length of a record's frame (6 or 30), which lets
+    // the bytes given up at a fault tell how many frames were lost there.
+    explicit Zyklusfolge(double zyklusSekunden, std::size_t rahmenBytes = 0);
 
     // A record came, its last byte read at `ankunft` by a read of `stoss` bytes.
     void datensatz(const Satz& werte, double ankunft, std::size_t stoss);
     // A frame was lost for certain (damaged but whole): one cycle.
     void verloren(double ankunft);
-    // Bytes were given up here: cycles may be missing.
-    void unterbrochen(double ankunft);
+    // Bytes were given up here (`bytes`, 0 when not known): cycles may be
+    // missing.
+    void unterbrochen(double ankunft, std::size_t bytes = 0);
     // The stream has ended: what is held is decided with what is known.
     // Missing cycles after the last record are not filled.
     void abschliessen();
@@ -57,6 +70,7 @@ public:
     std::vector<Satz> abholen();
 
     const std::vector<Luecke>& luecken() const { return luecken_; }
+    const std::vector<Unsicher>& unsicher() const { return unsicher_; }
     int64_t fehlendeZyklen() const { return fehlend_; }
 
 private:
@@ -66,10 +80,13 @@ private:
         Satz werte {};
         double ankunft = 0;
         bool stoss = false; // delivered with a backlog
+        std::size_t bytes = 0; // given up (Unterbrochen)
     };
 
     double referenz() const;
-    void referenzAufnehmen(double ankunft, double phase);
+    // Record k, decided, arrived in real time.
+    void referenzAufnehmen(double ankunft, int64_t k);
+    void taktMessen(double ankunft, int64_t k, double phase);
     void festlegen(const Satz& s);
     void fuellen(int64_t zyklen);
     // Tries to decide the oldest disturbance; true when something changed.
@@ -81,9 +98,18 @@ private:
     int64_t k_ = 0;
     int64_t fehlend_ = 0;
     std::deque<Eintrag> offen_;
-    std::deque<std::pair<double, double>> referenz_; // (arrival, phase), phases rising
+    std::deque<std::pair<double, int64_t>> referenz_; // (arrival, index), phases rising
     std::vector<Satz> fertig_;
     std::vector<Luecke> luecken_;
+    std::vector<Unsicher> unsicher_;
+    std::size_t rahmen_;
+    // The cycle as measured on the host's clock, and what it is measured from.
+    double t_;
+    double kBlock_;
+    double blockBeginn_ = -1;
+    double blockPhase_ = std::numeric_limits<double>::infinity();
+    std::pair<int64_t, double> blockBeste_ {};
+    std::deque<std::pair<int64_t, double>> stuetzen_; // (index, arrival) of block minima
 };
 
 } // namespace ardanis

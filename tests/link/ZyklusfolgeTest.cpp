@@ -36,11 +36,20 @@ struct Leitung {
     // out afterwards at the line's rate, faster than the cycle.
     std::vector<std::pair<double, double>> nachhinken;
     bool spurBeiVerlust = false;   // a loss breaks a frame: the library reports it
+    // Line faults that cut bytes out of a frame (index, bytes left of it):
+    // the frame is lost, the library gives its remaining bytes up.
+    std::vector<std::pair<long, std::size_t>> abgeschnitten;
+    // The host's clock slewed by NTP: from `schwenkAb` on, for `schwenkDauer`
+    // seconds, it runs `schwenkPpm` fast (negative: slow).
+    double schwenkAb = 0, schwenkDauer = 0, schwenkPpm = 0;
 };
 
 struct Ergebnis {
     long gespeichert = 0;
     long falscheZeit = 0;   // records more than 2 cycles off their true index
+    long verschoben = 0;    // records off their true index at all
+    long verschobenUnerkannt = 0; // of those, records the cycle logic called certain
+    long unsicher = 0;      // records the cycle logic called uncertain
     long gefuellt = 0;
     long wirklichFehlend = 0;
     std::size_t luecken = 0;
@@ -50,7 +59,7 @@ Ergebnis durchspielen(const Leitung& l, unsigned saat = 1)
 {
     std::mt19937 zufall(saat);
     std::uniform_real_distribution<double> spaet(0, l.zittern);
-    Zyklusfolge z(l.zyklus);
+    Zyklusfolge z(l.zyklus, l.rahmenBytes);
     const double faktor = 1.0 / (1.0 + l.ppm * 1e-6);
     std::vector<double> sendezeit(std::size_t(l.anzahl));
     {
@@ -92,6 +101,14 @@ Ergebnis durchspielen(const Leitung& l, unsigned saat = 1)
         std::vector<long> stueck;
         std::size_t bytes = 0;
         while (i < l.anzahl && gesendet(i) <= lesen) {
+            const auto schnitt = std::find_if(l.abgeschnitten.begin(), l.abgeschnitten.end(), [&](auto a) { return a.first == i; });
+            if (schnitt != l.abgeschnitten.end() && bytes + l.rahmenBytes <= l.puffer) {
+                ++wirklichFehlend;
+                stueck.push_back(-2 - long(schnitt->second));
+                bytes += schnitt->second;
+                ++i;
+                continue;
+            }
             if (verloren(i) || bytes + l.rahmenBytes > l.puffer) {
                 ++wirklichFehlend;
                 spur = spur || l.spurBeiVerlust;
@@ -106,33 +123,57 @@ Ergebnis durchspielen(const Leitung& l, unsigned saat = 1)
             bytes += l.rahmenBytes;
             ++i;
         }
+        // What the host's clock says when it reads.
+        const double uhr = lesen + l.schwenkPpm * 1e-6 * std::clamp(lesen - l.schwenkAb, 0.0, l.schwenkDauer);
         for (long j : stueck) {
-            if (j < 0) {
-                z.unterbrochen(lesen);
+            if (j <= -2) {
+                z.unterbrochen(uhr, std::size_t(-2 - j));
+            } else if (j < 0) {
+                z.unterbrochen(uhr);
             } else if (enthaelt(l.beschaedigt, j)) {
                 ++wirklichFehlend;
-                z.verloren(lesen);
+                z.verloren(uhr);
             } else {
                 if (enthaelt(l.rauschenVor, j))
-                    z.unterbrochen(lesen);
-                z.datensatz({double(j), 0, 0, 0}, lesen, bytes);
+                    z.unterbrochen(uhr);
+                z.datensatz({double(j), 0, 0, 0}, uhr, bytes);
                 gelieferteIndizes.push_back(j);
             }
         }
     }
     z.abschliessen();
+    if (std::getenv("ARDANIS_TEST_DEBUG"))
+        for (const auto& g : z.luecken())
+            std::fprintf(stderr, "gap %lld x%lld\n", (long long)g.ab, (long long)g.zyklen);
+    if (std::getenv("ARDANIS_TEST_DEBUG"))
+        for (const auto& u : z.unsicher())
+            std::fprintf(stderr, "uncertain %lld..%lld\n", (long long)u.ab, (long long)u.bis);
     Ergebnis e;
     const auto saetze = z.abholen();
+    const auto unsicher = [&](std::size_t q) {
+        for (const auto& u : z.unsicher())
+            if (int64_t(q) >= u.ab && int64_t(q) < u.bis)
+                return true;
+        return false;
+    };
     for (std::size_t q = 0; q < saetze.size(); ++q) {
         if (saetze[q][0] == link::kFueller)
             continue;
         ++e.gespeichert;
+        const bool daneben = double(q) != saetze[q][0];
+        e.verschoben += daneben;
+        e.unsicher += unsicher(q);
+        e.verschobenUnerkannt += daneben && !unsicher(q);
+        if (daneben && e.verschoben <= 3 && std::getenv("ARDANIS_TEST_DEBUG"))
+            std::fprintf(stderr, "record %zu holds %g%s\n", q, saetze[q][0], unsicher(q) ? " (uncertain)" : "");
         const bool falsch = std::abs(double(q) - saetze[q][0]) > 2;
         if (falsch && std::getenv("ARDANIS_TEST_DEBUG"))
             std::fprintf(stderr, "record %zu holds %g\n", q, saetze[q][0]);
         e.falscheZeit += falsch;
     }
     e.gefuellt = z.fehlendeZyklen();
+    if (std::getenv("ARDANIS_TEST_DEBUG"))
+        std::fprintf(stderr, "shifted %ld (%ld not called uncertain), uncertain %ld\n", e.verschoben, e.verschobenUnerkannt, e.unsicher);
     e.wirklichFehlend = wirklichFehlend;
     e.luecken = z.luecken().size();
     EXPECT_EQ(std::size_t(e.gespeichert), gelieferteIndizes.size());
@@ -288,5 +329,76 @@ TEST(Zyklusfolge, ALossStaysFoundWhenAnotherDisturbanceFollowsAtOnce)
                 EXPECT_NEAR(double(e.gefuellt), double(e.wirklichFehlend), 2.0) << spur << " " << nach << " " << laerm;
                 // At most the few records between the two may sit off their time.
                 EXPECT_LE(e.falscheZeit, nach + 1) << spur << " " << nach << " " << laerm;
+            }
+}
+
+TEST(Zyklusfolge, ALineFaultBeforeOrDuringAStallStaysWhereItHappened)
+{
+    // Bytes cut out of one frame (the rest of it given up) shortly before the
+    // reader stalls or while it does, in fast and slow mode, with stalls that
+    // do and do not overflow the host's buffer: the missing cycle is filled
+    // where the frame was lost and every record keeps its exact index. When
+    // records came in real time after the fault, that is proven; when the
+    // fault lies in the backlog before an overflow, only the bytes given up
+    // tell the cycles there (an insertion would look alike), and the records
+    // up to the overflow are called uncertain.
+    long faelle = 0;
+    for (std::size_t rahmen : {std::size_t(6), std::size_t(30)}) {
+        const double zyklus = rahmen == 6 ? 0.001 : 0.010;
+        for (double stall : {0.3, 0.9, 3.0})
+            for (double vorher : {-0.2, -0.05, 0.0, 0.02, 0.1}) // the fault, seconds before the stall (negative: during it)
+                for (std::size_t rest : {std::size_t(1), rahmen / 2, rahmen - 1}) {
+                    Leitung l;
+                    l.zyklus = zyklus;
+                    l.rahmenBytes = rahmen;
+                    l.anzahl = long(16.0 / zyklus);
+                    l.zittern = 0.0003;
+                    l.ppm = -150;
+                    l.spurBeiVerlust = true;
+                    l.stalls = {{10.0, stall}};
+                    const double t = 10.0 - vorher;
+                    if (vorher < 0 && -vorher >= stall)
+                        continue;
+                    l.abgeschnitten = {{long((t - 5.0) / zyklus), rest}};
+                    const Ergebnis e = durchspielen(l, unsigned(faelle + 1));
+                    ++faelle;
+                    const std::string fall = std::to_string(rahmen) + " bytes, stall " + std::to_string(stall) + " s, fault "
+                                           + std::to_string(vorher) + " s before, " + std::to_string(rest) + " left";
+                    EXPECT_EQ(e.verschoben, 0) << fall;
+                    if (vorher > 3 * zyklus) { // three records or more in real time after the fault
+                        EXPECT_EQ(e.unsicher, 0) << fall;
+                    }
+                    EXPECT_EQ(e.gefuellt, e.wirklichFehlend) << fall;
+                }
+    }
+    EXPECT_GT(faelle, 60);
+}
+
+TEST(Zyklusfolge, DriftingClocksGiveNoFillerAndNoShift)
+{
+    // The adapter's clock up to 1 % off and the host's clock slewed by NTP
+    // by 500 ppm, with a stall that overflows the host's buffer and one that
+    // does not: every cycle missing is filled where it went, nothing else,
+    // and every record keeps its exact index.
+    for (double zyklus : {0.001, 0.010})
+        for (double ppm : {-10000.0, -4000.0, -300.0, 300.0, 4000.0, 10000.0})
+            for (double schwenk : {0.0, 500.0, -500.0}) {
+                Leitung l;
+                l.zyklus = zyklus;
+                l.rahmenBytes = zyklus < 0.005 ? 6 : 30;
+                l.ppm = ppm;
+                l.anzahl = long(25.0 / zyklus);
+                l.zittern = 0.0005;
+                l.spurBeiVerlust = true;
+                l.stalls = {{12.0, 0.4}, {20.0, 2.5}};
+                l.schwenkAb = 8.0;
+                l.schwenkDauer = 10.0;
+                l.schwenkPpm = schwenk;
+                const Ergebnis e = durchspielen(l, unsigned(ppm + schwenk + 20000));
+                const std::string fall = std::to_string(zyklus) + " s, " + std::to_string(ppm) + " ppm, slewed "
+                                       + std::to_string(schwenk) + " ppm";
+                EXPECT_EQ(e.gefuellt, e.wirklichFehlend) << fall;
+                EXPECT_EQ(e.verschoben, 0) << fall;
+                EXPECT_EQ(e.unsicher, 0) << fall;
             }
 }
