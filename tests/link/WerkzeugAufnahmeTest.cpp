@@ -3,6 +3,7 @@
 
 #include "Aufnahmedatei.h"
 #include "Datum.h"
+#include "Lebhaft.h"
 #include "LinkTest.h"
 #include "Muster.h"
 #include "UmdDatei.h"
@@ -109,6 +110,33 @@ TEST_F(WerkzeugAufnahme, ARecordingEndsAsSetUpWithEveryRecordInItsPlace)
     EXPECT_TRUE(liegengeblieben().isEmpty()) << liegengeblieben().join(' ').toStdString();
     // Not a terminal: no progress lines.
     EXPECT_FALSE(fehler.contains("elapsed")) << fehler.toStdString();
+}
+
+TEST_F(WerkzeugAufnahme, EveryRecordOfALivelySignalIsInTheFileAtItsIndex)
+{
+    // Values that jump as measuring lines do, in fast mode (one value a
+    // millisecond) and slow mode (four values every 10 ms), in real time on
+    // a clean line: every record the adapter sent, each at its index.
+    for (const sim::Signal s : {sim::Signal::Rauschen, sim::Signal::Stufen, sim::Signal::Sinus, sim::Signal::Zufall}) {
+        for (const int zyklus : {1, 10}) {
+            sim.beenden();
+            sim::Simulator::Optionen o;
+            o.signal = s;
+            o.saat = 7;
+            simulatorStarten(o);
+            const long vorher = sim.gesendeteDatensaetze();
+            const QString ziel = ordner.filePath(QStringLiteral("%1-%2.umd").arg(sim::signalName(s)).arg(zyklus));
+            const QString fall = QStringLiteral("%1 at %2 ms").arg(sim::signalName(s)).arg(zyklus);
+            ASSERT_EQ(ausfuehren({"record", "--port", "5", "--cycle", QString::number(zyklus), "--duration", "2", ziel}), 0)
+                << fall.toStdString() << ": " << fehler.toStdString();
+            const Datensatz d = lesen(ziel);
+            const SignalPruefung p = signalPruefen(d, s, 7, zyklus <= 4);
+            EXPECT_EQ(d.Datensaetze, 2000 / zyklus) << fall.toStdString();
+            EXPECT_EQ(p.richtig, d.Datensaetze) << fall.toStdString();
+            EXPECT_EQ(p.falsch, 0) << fall.toStdString();
+            EXPECT_EQ(sim.gesendeteDatensaetze() - vorher, d.Datensaetze) << fall.toStdString();
+        }
+    }
 }
 
 TEST_F(WerkzeugAufnahme, ASignalSendsTheStopAndKeepsWhatCame)
