@@ -10,6 +10,7 @@
 #include "MDI.h"
 #include "ScriptedPrompts.h"
 #include "Simulator.h"
+#include "Lebhaft.h"
 #include "Muster.h"
 #include "Toeten.h"
 #include "TestUmgebung.h"
@@ -460,7 +461,8 @@ protected:
     void starten(sim::Simulator::Optionen o)
     {
         o.port = 2;
-        o.signal = ardanis::sim::Signal::Zaehler;
+        if (o.signal == sim::Signal::Druck)
+            o.signal = ardanis::sim::Signal::Zaehler;
         ASSERT_TRUE(sim.starten(o));
         verbinden();
         f = fenster(1);
@@ -597,6 +599,38 @@ TEST_F(AufnahmeTest, FastRecordingKeepsTheOutputSignalInItsChannel)
     EXPECT_EQ(falsch, 0);
     EXPECT_EQ(d.TAVRO_ValidData, 2);
     EXPECT_EQ(f->tabelle()->tabelle()->columnCount(), 4); // one value column
+}
+
+// Signals that jump as measuring lines do, sent in real time as a real
+// adapter sends them, reach the window whole: every record, each at its index.
+TEST_F(AufnahmeTest, WhiteNoiseAtOneMillisecondArrivesWholeThroughTheWindow)
+{
+    sim::Simulator::Optionen o;
+    o.zeitraffer = false;
+    o.signal = sim::Signal::Rauschen;
+    o.saat = 11;
+    starten(o);
+    const long vorher = sim.gesendeteDatensaetze();
+    EXPECT_EQ(aufnahmeStarten(f, 1, 0, 1 << 4, 2), WAHR);
+    const SignalPruefung p = signalPruefen(f->datensatz(), sim::Signal::Rauschen, 11, true);
+    EXPECT_EQ(f->datensatz().Datensaetze, 2000);
+    EXPECT_EQ(p.richtig, 2000);
+    EXPECT_EQ(sim.gesendeteDatensaetze() - vorher, 2000);
+}
+
+TEST_F(AufnahmeTest, RandomWordsInSlowModeArriveWholeThroughTheWindow)
+{
+    sim::Simulator::Optionen o;
+    o.zeitraffer = false;
+    o.signal = sim::Signal::Zufall;
+    o.saat = 11;
+    starten(o);
+    const long vorher = sim.gesendeteDatensaetze();
+    EXPECT_EQ(aufnahmeStarten(f, 10, 0, 1 << 4, 3), WAHR);
+    const SignalPruefung p = signalPruefen(f->datensatz(), sim::Signal::Zufall, 11, false);
+    EXPECT_EQ(f->datensatz().Datensaetze, 300);
+    EXPECT_EQ(p.richtig, 300);
+    EXPECT_EQ(sim.gesendeteDatensaetze() - vorher, 300);
 }
 
 TEST_F(AufnahmeTest, AnAdapterFallingSilentMidStreamKeepsTheRecordsSoFar)
