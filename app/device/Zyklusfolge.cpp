@@ -342,6 +342,35 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
         zyklen = std::max<int64_t>(0, int64_t(mehr));
         break;
     }
+    // A trace whose stretch holds a backlog with records in real time after
+    // it: a host's buffer loses bytes only at its end, without a trace when
+    // the cut falls between two frames. What the later records measure is
+    // this trace's cycles and such a loss together; the trace keeps what the
+    // records in real time before the backlog, or its bytes, tell, and the
+    // rest goes after the backlog.
+    int64_t rest = 0;
+    std::size_t ortRest = 0;
+    bool teilGeschaetzt = false;
+    if ((e.typ == Typ::Verloren || e.typ == Typ::Unterbrochen) && !gedraengt && stossGesehen && live > 0 && zyklen > 0) {
+        std::size_t letzterStoss = 0;
+        for (std::size_t i = 1; i < ende; ++i)
+            if (offen_[i].stoss)
+                letzterStoss = i;
+        int64_t teil = e.typ == Typ::Verloren ? 1 : 0;
+        if (vorStoss >= 3) {
+            teil += std::max<int64_t>(0, int64_t(std::nearbyint(minVorStoss / t_)));
+        } else if (e.typ == Typ::Unterbrochen) {
+            teil = e.bytes > 0 && rahmen_ > 0 ? int64_t((e.bytes + rahmen_ - 1) / rahmen_) : 0;
+            teilGeschaetzt = true;
+        }
+        if (teil < zyklen && letzterStoss + 1 < ende) {
+            rest = zyklen - teil;
+            zyklen = teil;
+            ortRest = letzterStoss + 1;
+        } else {
+            teilGeschaetzt = false;
+        }
+    }
     // Nothing is filled after the last record.
     if (ort >= ende && !weiteres)
         zyklen = 0;
@@ -356,16 +385,20 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
     // Records whose place the bytes or the time could not prove: after a
     // trace whose frames were counted from the bytes given up (an insertion
     // looks like a loss there), or after a step that was not proven.
-    const bool fraglich = unbewiesen && e.typ != Typ::Verloren && saetze > 0;
+    const bool fraglich = (unbewiesen && e.typ != Typ::Verloren && saetze > 0) || teilGeschaetzt;
 
     offen_.pop_front();
     --ende;
     --ort;
-    int64_t fraglichAb = -1;
+    int64_t fraglichAb = -1, fraglichBis = -1;
     for (std::size_t i = 0; i < ende; ++i) {
         if (i == ort) {
             fuellen(zyklen);
             fraglichAb = k_;
+        }
+        if (rest > 0 && i + 1 == ortRest) {
+            fraglichBis = k_;
+            fuellen(rest);
         }
         const Eintrag s = offen_.front();
         offen_.pop_front();
@@ -375,11 +408,12 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
     }
     if (ort >= ende && weiteres)
         fuellen(zyklen);
-    if (fraglich && fraglichAb >= 0 && k_ > fraglichAb) {
+    const int64_t bis = fraglichBis >= 0 ? fraglichBis : k_;
+    if (fraglich && fraglichAb >= 0 && bis > fraglichAb) {
         if (!unsicher_.empty() && unsicher_.back().bis == fraglichAb)
-            unsicher_.back().bis = k_;
+            unsicher_.back().bis = bis;
         else
-            unsicher_.push_back({fraglichAb, k_});
+            unsicher_.push_back({fraglichAb, bis});
     }
     return true;
 }

@@ -28,12 +28,19 @@ struct Anhalten {
 
 class AngehaltenTest : public LinkTest {
 protected:
-    void aufnehmen(int32_t zyklus, int32_t sekunden, const std::vector<Anhalten>& stalls)
+    // What the receiving process said, and the file it wrote.
+    QString ausgabe;
+    QString pfad;
+
+    void aufnehmen(int32_t zyklus, int32_t sekunden, const std::vector<Anhalten>& stalls,
+                   const std::vector<sim::Simulator::Stoerung>& stoerungen = {}, unsigned saat = 1, bool pruefen = true)
     {
         sim::Simulator::Optionen o;
         o.signal = ardanis::sim::Signal::Zaehler;
+        o.stoerungen = stoerungen;
+        o.saat = saat;
         simulatorStarten(o);
-        const QString pfad = QString::fromLocal8Bit(qgetenv("TMPDIR")) + "/angehalten.tmp";
+        pfad = QString::fromLocal8Bit(qgetenv("TMPDIR")) + "/angehalten.tmp";
         QProcess p;
         p.start(QCoreApplication::applicationDirPath() + "/empfangs_prozess",
                 {QString::number(kPort), QString::number(zyklus), QString::number(sekunden), pfad});
@@ -46,8 +53,10 @@ protected:
             ::kill(pid_t(p.processId()), SIGCONT);
         }
         ASSERT_TRUE(p.waitForFinished(int(sekunden + 30) * 1000));
-        const QString ausgabe = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+        ausgabe = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
         EXPECT_EQ(p.exitCode(), 0) << ausgabe.toStdString() << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
+        if (!pruefen)
+            return;
         // The line lost bytes while nobody read them.
         EXPECT_GT(sim.verworfeneBytes(), 0);
 
@@ -64,6 +73,70 @@ protected:
             std::fprintf(stderr, "%s, sent %ld, dropped bytes %ld, filled %ld\n", qPrintable(ausgabe), sim.gesendeteDatensaetze(), sim.verworfeneBytes(), z.gefuellt);
     }
 };
+
+// A line fault (bytes lost mid-frame, noise, flipped bits) shortly before
+// or while the receiving process is frozen, at 1 ms and 10 ms: every record
+// keeps its exact index, but for records the receiver itself reports as
+// uncertain. ARDANIS_FREEZE_RUNS=50 for a longer search.
+TEST_F(AngehaltenTest, ALineFaultCloseToAFreezeStaysWhereItHappened)
+{
+    const int laeufe = qEnvironmentVariableIsSet("ARDANIS_FREEZE_RUNS") ? qEnvironmentVariableIntValue("ARDANIS_FREEZE_RUNS") : 4;
+    std::mt19937 zufall(4711);
+    long unsicher = 0, gesamt = 0;
+    for (int lauf = 0; lauf < laeufe; ++lauf) {
+        sim.beenden();
+        const int32_t zyklus = lauf % 2 ? 10 : 1;
+        const int rahmen = zyklus == 1 ? 6 : 30;
+        // The stream begins about 0.4 s after the process: the set-up over
+        // the bus and the adapter's start-up.
+        const double freeze = 1.5 + std::uniform_real_distribution<double>(0, 1)(zufall);
+        const double dauer = std::uniform_real_distribution<double>(0.3, 2.5)(zufall);
+        using Art = sim::Simulator::Stoerung::Art;
+        std::vector<sim::Simulator::Stoerung> st;
+        for (int j = 0; j < 2; ++j) {
+            sim::Simulator::Stoerung s;
+            const int art = int(zufall() % 3);
+            s.art = art == 0 ? Art::Auslassen : art == 1 ? Art::Einfuegen : Art::Kippen;
+            s.anzahl = art == 0 ? 1 + long(zufall() % std::uint32_t(rahmen - 1)) : art == 1 ? 1 + long(zufall() % 8) : 1;
+            s.zeit = freeze - 0.4 + std::uniform_real_distribution<double>(-0.25, j == 0 ? 0.05 : dauer)(zufall);
+            st.push_back(s);
+        }
+        const long vorher = sim.gesendeteDatensaetze();
+        aufnehmen(zyklus, 5, {{freeze, dauer}}, st, unsigned(lauf + 1), false);
+        Datensatz d;
+        ASSERT_EQ(umdLesen(pfad, d, UmdOptionen {}).ergebnis, UmdLesen::Ergebnis::Gelesen) << ausgabe.toStdString();
+        // Uncertain stretches as the receiver reported them.
+        std::vector<std::pair<long, long>> bereiche;
+        const QStringList teile = ausgabe.section(QStringLiteral(" unsicher"), 1).split(u' ', Qt::SkipEmptyParts);
+        for (const QString& t : teile)
+            bereiche.emplace_back(t.section(u'-', 0, 0).toLong(), t.section(u'-', 1, 1).toLong());
+        long daneben = 0, fremd = 0;
+        for (long q = 0; q < d.Datensaetze; ++q) {
+            bool frag = false;
+            for (auto [a, b] : bereiche)
+                frag = frag || (q >= a && q < b);
+            unsicher += frag;
+            const double v = d.Werte[std::size_t(zyklus == 1 ? 0 : 1)][std::size_t(q)];
+            if (v == kFehlwert)
+                continue;
+            const long j = std::lround((v * 10 - (zyklus == 1 ? 0 : 1)) / 4);
+            fremd += v != musterWert(j, zyklus == 1 ? 0 : 1);
+            if (j != q && !frag) {
+                if (daneben < 3 && qEnvironmentVariableIsSet("ARDANIS_TEST_DEBUG"))
+                    std::fprintf(stderr, "run %d: record %ld holds %ld\n", lauf, q, j);
+                ++daneben;
+            }
+        }
+        gesamt += d.Datensaetze;
+        EXPECT_EQ(daneben, 0) << "run " << lauf << ": " << ausgabe.toStdString();
+        EXPECT_EQ(fremd, 0) << "run " << lauf;
+        EXPECT_NEAR(double(d.Datensaetze), double(sim.gesendeteDatensaetze() - vorher), 2.0) << ausgabe.toStdString();
+        if (qEnvironmentVariableIsSet("ARDANIS_TEST_DEBUG"))
+            std::fprintf(stderr, "run %d (%d ms, freeze %.2f s for %.2f s): %s\n", lauf, zyklus, freeze, dauer, qPrintable(ausgabe));
+    }
+    if (qEnvironmentVariableIsSet("ARDANIS_TEST_DEBUG"))
+        std::fprintf(stderr, "%ld records, %ld reported uncertain\n", gesamt, unsicher);
+}
 
 TEST_F(AngehaltenTest, AFastRecordingGoesOnAfterTheReceiverWasFrozen)
 {

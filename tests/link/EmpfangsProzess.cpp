@@ -2,7 +2,8 @@
 // continue it (SIGSTOP, SIGCONT) the way a machine that freezes for a while
 // does: sets up the recording over the bus, receives it with the program's
 // receiver into a temporary data file and says on standard output what it
-// got. Usage: empfangs_prozess PORT CYCLE_MS SECONDS FILE
+// got: the gaps filled and the records whose time could not be proven.
+// Usage: empfangs_prozess PORT CYCLE_MS SECONDS FILE
 
 #include "AufnahmeEmpfaenger.h"
 #include "KOMNET_Deklarationen.h"
@@ -65,6 +66,9 @@ int main(int argc, char** argv)
                 (long long)gefuellt);
     for (const Luecke& l : e.luecken)
         std::printf(" %lld+%lld", (long long)l.ab, (long long)l.zyklen);
+    std::printf(" unsicher");
+    for (const Unsicher& u : e.unsicher)
+        std::printf(" %lld-%lld", (long long)u.ab, (long long)u.bis);
     std::printf("\n");
     return e.ende == AufnahmeEmpfaenger::Ende::Fertig ? 0 : 1;
 }
