@@ -142,7 +142,7 @@ int schnittDavor(const std::uint8_t* p, std::size_t n, std::size_t ende, std::si
 }
 
 struct Glied {
-    std::size_t pos = 0;
+    std::size_t pos;
     Befund befund;
 };
 
@@ -153,7 +153,7 @@ struct Kette {
     bool grenze = false;               // stopped at the limit asked for
     Klasse abbruch = Klasse::Fehlt;    // otherwise: what ended it
     std::size_t ende = 0;              // after the last frame that checked out
-    std::array<Glied, kKetteHoechstens> glieder {};
+    std::array<Glied, kKetteHoechstens> glieder; // the first `anzahl` are set
     bool amEnde() const { return !grenze && abbruch == Klasse::Fehlt; }
 };
 
@@ -388,18 +388,17 @@ RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
             const int letzter = wortFehler ? c.anzahl : c.anzahl - 1;
             const std::size_t bis = wortFehler ? c.ende + 6 * kDanach : c.ende;
             const auto ort = [&](int a) { return std::size_t(6 * a); };
+            // Only a place right at the head questions the head: the frames
+            // one group further on must check out from there.
             int erster = -1;
-            for (int a = 0; a <= letzter;) {
-                const std::size_t t = ort(a) + 3;
+            {
+                const std::size_t t = 3;
                 const int noetig = int((std::max(bis, t + 6) - t + 5) / 6);
                 const Kette nk = ketteBilden(p + t, n - t, 1, datenModus_, noetig);
-                if (nk.grenze || (nk.amEnde() && still)) {
-                    erster = a;
-                    break;
-                }
-                if (nk.amEnde())
+                if (nk.grenze || (nk.amEnde() && still))
+                    erster = 0;
+                else if (nk.amEnde())
                     return e; // not yet decided: wait for the bytes
-                a = int((t + nk.ende - 3) / 6) + 1;
             }
             if (erster != 0)
                 return rahmen(6); // the head is a frame in every explanation
