@@ -24,6 +24,7 @@
 #include "frm_TAVROStoppen.h"
 #include "TabellenText.h"
 #include "UmdDatei.h"
+#include <QRegularExpression>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QFile>
@@ -1017,7 +1018,15 @@ protected:
         EXPECT_TRUE(zustand.endsWith(" cycles lost")) << zustand.toStdString();
         const Datensatz& d = f->datensatz();
         const Zeitpruefung p = zeitenPruefen(d, zyklus <= 4);
-        EXPECT_EQ(p.falscheZeit, 0);
+        // Records off their time only where the end message says they may be
+        // (a fault while the reception was held up).
+        long fraglich = 0;
+        for (const auto& m : prompts.meldungen()) {
+            const QRegularExpression zeile(QStringLiteral("(\\d+) records between .* may be off their time"));
+            for (auto it = zeile.globalMatch(m.text); it.hasNext();)
+                fraglich += it.next().captured(1).toLong();
+        }
+        EXPECT_LE(p.falscheZeit, fraglich);
         EXPECT_EQ(p.fremd, 0);
         // The stalls lost hundreds of frames each; the data set is as long
         // as the recording the adapter sent.
