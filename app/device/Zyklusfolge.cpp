@@ -26,6 +26,7 @@ constexpr double kZittern = 0.05;
 // this many blocks of arrivals.
 constexpr double kTaktAbweichung = 0.02;
 constexpr std::size_t kStuetzen = 50;
+constexpr double kTaktSchritt = 0.002;
 
 constexpr Zyklusfolge::Satz kLeer {link::kFueller, link::kFueller, link::kFueller, link::kFueller};
 
@@ -79,7 +80,7 @@ void Zyklusfolge::taktMessen(double ankunft, int64_t k, double phase)
     // The line under the block minima that lies closest to them all: the
     // edge of their lower convex hull above the mean index. Points above
     // it (a sender catching up, a host that read late) do not pull it up.
-    if (stuetzen_.size() < 3)
+    if (stuetzen_.size() < 5)
         return;
     const int64_t k0 = stuetzen_.front().first;
     const double t0 = stuetzen_.front().second;
@@ -106,8 +107,11 @@ void Zyklusfolge::taktMessen(double ankunft, int64_t k, double phase)
     const double dk = huelle[kante].first - huelle[kante - 1].first;
     if (dk <= 0)
         return;
-    t_ = std::clamp((huelle[kante].second - huelle[kante - 1].second) / dk, c_ * (1 - kTaktAbweichung),
-                    c_ * (1 + kTaktAbweichung));
+    // A few blocks that all came late (a loaded start) cannot swing the
+    // cycle far at once: it follows the fit by a limited step each block.
+    const double ziel = std::clamp((huelle[kante].second - huelle[kante - 1].second) / dk, c_ * (1 - kTaktAbweichung),
+                                   c_ * (1 + kTaktAbweichung));
+    t_ = std::clamp(ziel, t_ - c_ * kTaktSchritt, t_ + c_ * kTaktSchritt);
     // The minimum queue keeps its order under the new cycle.
     std::vector<std::pair<double, int64_t>> alt(referenz_.begin(), referenz_.end());
     referenz_.clear();
