@@ -208,6 +208,8 @@ constexpr double kZehnHoch[] = {1, 10, 100, 1000, 10000, 100000};
 struct Erklaerung {
     std::vector<std::pair<std::size_t, std::size_t>> rahmen; // offset, length
     double summe = 0;
+    int spruenge = 0;     // pairs that jump (more than kGlatt)
+    bool ersterSprung = false; // the first pair jumps (from the value taken last)
     int paare = 0;
     bool vorher = false;
     double wert = 0;
@@ -226,7 +228,10 @@ struct Erklaerung {
             return;
         if (vorher) {
             const double skala = kZehnHoch[std::clamp(std::max(dezimalen, g.befund.dezimalen), 0, 5)];
-            summe += std::log2(1.0 + std::fabs(wert - g.befund.wert) * skala);
+            const double sprung = std::log2(1.0 + std::fabs(wert - g.befund.wert) * skala);
+            summe += sprung;
+            spruenge += sprung > kGlatt;
+            ersterSprung = ersterSprung || (paare == 0 && sprung > kGlatt);
             ++paare;
         }
         vorher = true;
@@ -293,8 +298,9 @@ namespace {
 
 // Of several explanations of one stretch, the one the line's timing or the
 // run of the values singles out; -1 when none stands out. Timing first: the
-// explanation whose frames no read boundary cuts while every other is cut
-// three times or more (a host that reads frame by frame). Then continuity:
+// explanation (of three frames or more) whose frames no read boundary cuts
+// while every other is cut three times or more (a host that reads frame by
+// frame). Then continuity:
 // the one that runs on smoothly while every other jumps.
 template <typename Grenzen>
 int entscheidenZwischen(const std::vector<Erklaerung>& e, Grenzen grenzen)
@@ -305,7 +311,7 @@ int entscheidenZwischen(const std::vector<Erklaerung>& e, Grenzen grenzen)
     for (std::size_t i = 0; i < e.size(); ++i)
         innen[i] = grenzen(e[i]);
     for (std::size_t i = 0; i < e.size(); ++i) {
-        bool allein = innen[i] == 0;
+        bool allein = innen[i] == 0 && e[i].rahmen.size() >= 3;
         for (std::size_t j = 0; allein && j < e.size(); ++j)
             allein = j == i || innen[j] >= 3;
         if (allein)
@@ -395,9 +401,9 @@ RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
                 const std::size_t t = 3;
                 const int noetig = int((std::max(bis, t + 6) - t + 5) / 6);
                 const Kette nk = ketteBilden(p + t, n - t, 1, datenModus_, noetig);
-                if (nk.grenze || (nk.amEnde() && still))
+                if (nk.grenze || (nk.amEnde() && still && nk.anzahl > 0))
                     erster = 0;
-                else if (nk.amEnde())
+                else if (nk.amEnde() && !still)
                     return e; // not yet decided: wait for the bytes
             }
             if (erster != 0)
@@ -423,7 +429,13 @@ RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
                     x.dazu(c.glieder[std::size_t(i)], 0);
                 erkl.push_back(std::move(x));
             }
-            const int sieger = entscheidenZwischen(erkl, grenzen);
+            int sieger = entscheidenZwischen(erkl, grenzen);
+            // Without a refused word nothing in the bytes questions the stream
+            // as read: another explanation replaces it only when its values
+            // run on from the value taken last and jump fewer times as well.
+            if (!wortFehler && sieger >= 0 && std::size_t(sieger) + 1 < erkl.size()
+                && (erkl[std::size_t(sieger)].ersterSprung || erkl[std::size_t(sieger)].spruenge >= erkl.back().spruenge))
+                sieger = int(erkl.size()) - 1;
             if (sieger == 0)
                 return aufgeben(3); // the group at the head lost its partner
             if (sieger > 0)
@@ -440,8 +452,13 @@ RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
                 return !glatt
                     || (erkl[i].sprung() - erkl[beste].sprung()) * std::min(erkl[i].paare, erkl[beste].paare) < kAbstand;
             };
-            if (!wortFehler && fraglich(erkl.size() - 1))
-                return rahmen(6); // without evidence the stream as read stands
+            // Without evidence the stream as read stands, unless the smoothest
+            // explanation runs on from the value taken last, jumps fewer
+            // times and leaves it far behind.
+            if (!wortFehler
+                && (fraglich(erkl.size() - 1) || beste + 1 == erkl.size() || erkl[beste].ersterSprung
+                    || erkl[beste].spruenge >= erkl.back().spruenge))
+                return rahmen(6);
             int erstesFraglich = letzter, letztesFraglich = 0;
             for (int a = 0; a <= letzter; ++a) {
                 if (fraglich(std::size_t(a))) {

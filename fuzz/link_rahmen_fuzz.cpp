@@ -1,17 +1,93 @@
 // libFuzzer target: bytes as they come off the fast link, cut into 6-byte
 // frames and 24-byte extensions and decoded the way the receiver does, the
 // same bytes through the frame scanner in pieces, and any text through the
-// checksum.
+// checksum. Then the input as the words of a clean line: whatever values the
+// adapter sends (the fuzzer chooses them, decimals included), every frame
+// comes out of the scanner, in order and unchanged.
 
 #include "LinkFormat.h"
 #include "RahmenSuche.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A word the adapter may send as a measured value, from four input bytes.
+std::uint32_t messwort(const std::uint8_t* b)
+{
+    std::uint32_t r = 0;
+    std::memcpy(&r, b, 4);
+    const std::uint32_t e = 15 + (r >> 27) % 6;
+    r &= (1u << 27) - 1;
+    if (r >= 133554432u) // the special range: not a measured value
+        r -= 663296u;
+    return (e << 27) | r;
+}
+
+void saubereLeitung(const std::uint8_t* daten, std::size_t n)
+{
+    using namespace ardanis::link;
+    if (n < 3)
+        return;
+    const bool erweitert = daten[0] & 1;
+    const std::size_t stueck = 1 + daten[1] % 97;
+    daten += 2;
+    n -= 2;
+    std::vector<std::uint8_t> strom;
+    std::vector<std::array<std::uint8_t, 30>> gesendet;
+    for (std::size_t i = 0; i + (erweitert ? 16 : 4) <= n && gesendet.size() < 2000;) {
+        std::array<std::uint8_t, 30> r {};
+        if (erweitert) {
+            const auto e = erweiterterRahmen({messwort(daten + i), messwort(daten + i + 4), messwort(daten + i + 8),
+                                              messwort(daten + i + 12)});
+            std::copy(e.begin(), e.end(), r.begin());
+            strom.insert(strom.end(), e.begin(), e.end());
+            i += 16;
+        } else {
+            const auto e = rahmen(messwort(daten + i));
+            std::copy(e.begin(), e.end(), r.begin());
+            strom.insert(strom.end(), e.begin(), e.end());
+            i += 4;
+        }
+        gesendet.push_back(r);
+    }
+    const int modus = erweitert ? 2 : 1;
+    const std::size_t laenge = erweitert ? 30 : 6;
+    RahmenSuche s;
+    std::size_t gelesen = 0, naechster = 0;
+    for (int schritte = 0; schritte < 200000; ++schritte) {
+        const bool still = gelesen >= strom.size();
+        const RahmenSuche::Entscheidung e = s.entscheiden(modus, still);
+        if (e.art == RahmenSuche::Art::Leer)
+            break;
+        if (e.art == RahmenSuche::Art::MehrBytes) {
+            const std::size_t m = std::min(stueck, strom.size() - gelesen);
+            s.hinzufuegen(strom.data() + gelesen, m, double(gelesen));
+            gelesen += m;
+            continue;
+        }
+        std::uint8_t b[30] = {};
+        s.nehmen(e, modus, b);
+        // A clean line: nothing given up, each frame the next one sent.
+        if (e.art != RahmenSuche::Art::Rahmen || e.laenge != laenge || naechster >= gesendet.size()
+            || std::memcmp(b, gesendet[naechster].data(), laenge) != 0)
+            __builtin_trap();
+        ++naechster;
+    }
+    if (naechster != gesendet.size())
+        __builtin_trap();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n)
 {
+    saubereLeitung(daten, n);
     using namespace ardanis::link;
     checksumme(reinterpret_cast<const char*>(daten), int32_t(n));
     std::size_t pos = 0;
