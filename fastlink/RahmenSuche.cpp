@@ -208,8 +208,6 @@ constexpr double kZehnHoch[] = {1, 10, 100, 1000, 10000, 100000};
 struct Erklaerung {
     std::vector<std::pair<std::size_t, std::size_t>> rahmen; // offset, length
     double summe = 0;
-    int spruenge = 0;     // pairs that jump (more than kGlatt)
-    bool ersterSprung = false; // the first pair jumps (from the value taken last)
     int paare = 0;
     bool vorher = false;
     double wert = 0;
@@ -230,8 +228,6 @@ struct Erklaerung {
             const double skala = kZehnHoch[std::clamp(std::max(dezimalen, g.befund.dezimalen), 0, 5)];
             const double sprung = std::log2(1.0 + std::fabs(wert - g.befund.wert) * skala);
             summe += sprung;
-            spruenge += sprung > kGlatt;
-            ersterSprung = ersterSprung || (paare == 0 && sprung > kGlatt);
             ++paare;
         }
         vorher = true;
@@ -429,13 +425,7 @@ RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
                     x.dazu(c.glieder[std::size_t(i)], 0);
                 erkl.push_back(std::move(x));
             }
-            int sieger = entscheidenZwischen(erkl, grenzen);
-            // Without a refused word nothing in the bytes questions the stream
-            // as read: another explanation replaces it only when its values
-            // run on from the value taken last and jump fewer times as well.
-            if (!wortFehler && sieger >= 0 && std::size_t(sieger) + 1 < erkl.size()
-                && (erkl[std::size_t(sieger)].ersterSprung || erkl[std::size_t(sieger)].spruenge >= erkl.back().spruenge))
-                sieger = int(erkl.size()) - 1;
+            const int sieger = entscheidenZwischen(erkl, grenzen);
             if (sieger == 0)
                 return aufgeben(3); // the group at the head lost its partner
             if (sieger > 0)
@@ -452,13 +442,8 @@ RahmenSuche::Entscheidung RahmenSuche::entscheiden(int modus, bool still) const
                 return !glatt
                     || (erkl[i].sprung() - erkl[beste].sprung()) * std::min(erkl[i].paare, erkl[beste].paare) < kAbstand;
             };
-            // Without evidence the stream as read stands, unless the smoothest
-            // explanation runs on from the value taken last, jumps fewer
-            // times and leaves it far behind.
-            if (!wortFehler
-                && (fraglich(erkl.size() - 1) || beste + 1 == erkl.size() || erkl[beste].ersterSprung
-                    || erkl[beste].spruenge >= erkl.back().spruenge))
-                return rahmen(6);
+            if (!wortFehler && fraglich(erkl.size() - 1))
+                return rahmen(6); // without evidence the stream as read stands
             int erstesFraglich = letzter, letztesFraglich = 0;
             for (int a = 0; a <= letzter; ++a) {
                 if (fraglich(std::size_t(a))) {

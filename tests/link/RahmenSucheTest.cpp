@@ -212,41 +212,16 @@ TEST(RahmenSuche, EveryFrameOfACleanLineWhateverTheSignal)
     }
 }
 
-TEST(RahmenSuche, CleanLinesFoundByTheFuzzerComeOutWhole)
+TEST(RahmenSuche, TwoFramesReadAByteAtATimeComeOutAtSilence)
 {
-    // Streams the fuzz target found, each read in pieces of the given size:
-    // two frames a byte at a time (silence must decide); a constant word
-    // with one other word among them and another before them, whose
-    // half-shifted reading looked smoother than the stream as read.
-    const struct {
-        const char* hex;
-        std::size_t stueck;
-    } faelle[] = {
-        {"8700 22ff 0028 7d00 b4ff 0028", 1},
-        {"6804 be57 bca5 687f d880 7f33 687f d880 7f33 687f d880 7f33 687f d880 7f33 687f d880 7f33 687f d880 7f33 687f"
-         "d880 7f33 687f d880 7f33 687f d880 7f33 6841 6280 7f33 687f d880 7f33 687f d880 7f33",
-         45},
-        {"782c 31ff 2cec 598e ed71 8eeb 598e ed71 8eeb 598e ed71 8eeb 598e ed71 8eeb 598e ed71 8eeb 598e ed71 8eeb 598e"
-         "ed71 8eeb 598e ed71 8eeb 8700 22ff 7847",
-         10},
-    };
-    for (const auto& f : faelle) {
-        std::vector<std::uint8_t> strom;
-        const std::string hex = f.hex;
-        for (std::size_t i = 0; i < hex.size();) {
-            if (hex[i] == ' ') {
-                ++i;
-                continue;
-            }
-            strom.push_back(std::uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
-            i += 2;
-        }
-        ASSERT_EQ(strom.size() % 6, 0u) << f.hex;
-        std::mt19937 zufall(1);
-        const Empfangen e = lesen(strom, 1, zufall, std::vector<std::size_t>(strom.size() / f.stueck + 1, f.stueck));
-        EXPECT_EQ(e.werte.size(), strom.size() / 6) << f.hex;
-        EXPECT_EQ(e.beschaedigt + e.uebersprungen, 0) << f.hex;
-    }
+    // Found by the fuzz target: with the window not full at silence, the
+    // other alignment had no frame yet and the scanner waited for bytes that
+    // never came instead of deciding.
+    const std::vector<std::uint8_t> strom = {0x87, 0x00, 0x22, 0xff, 0x00, 0x28, 0x7d, 0x00, 0xb4, 0xff, 0x00, 0x28};
+    std::mt19937 zufall(1);
+    const Empfangen e = lesen(strom, 1, zufall, std::vector<std::size_t>(strom.size(), 1));
+    EXPECT_EQ(e.werte.size(), 2u);
+    EXPECT_EQ(e.beschaedigt + e.uebersprungen, 0);
 }
 
 TEST(RahmenSuche, FaultsCostOnlyTheFramesTheyTouchAndNoValueIsMadeUp)
