@@ -16,6 +16,19 @@
 
 using namespace ardanis;
 
+namespace {
+
+// A file at `pfad`, taken for this process as a recording writes it, and closed.
+void belegtAnlegen(const QString& pfad)
+{
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(aufnahmeBelegen(fd, pfad));
+    ::close(fd);
+}
+
+} // namespace
+
 TEST(Aufnahmedatei, TheFolderFollowsXdgStateHome)
 {
     QTemporaryDir tmp;
@@ -76,10 +89,7 @@ TEST(Aufnahmedatei, AnOwnerOfAnotherBootOrStartTimeIsGoneThoughItsNumberLives)
     // the file says decides whether that is still the writer.
     QTemporaryDir tmp;
     const QString pfad = tmp.path() + "/aufnahme.tmp";
-    int fd = ::open(QFile::encodeName(pfad).constData(), O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_TRUE(aufnahmeBelegen(fd, pfad));
-    ::close(fd);
+    belegtAnlegen(pfad);
     QFile eigene(pfad + ".owner");
     ASSERT_TRUE(eigene.open(QIODevice::ReadOnly));
     const QList<QByteArray> zeilen = eigene.readAll().split('\n');

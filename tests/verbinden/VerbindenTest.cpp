@@ -604,34 +604,33 @@ TEST_F(AufnahmeTest, FastRecordingKeepsTheOutputSignalInItsChannel)
 
 // Signals that jump as measuring lines do, sent in real time as a real
 // adapter sends them, reach the window whole: every record, each at its index.
-TEST_F(AufnahmeTest, WhiteNoiseAtOneMillisecondArrivesWholeThroughTheWindow)
+class LebhaftTest : public AufnahmeTest {
+protected:
+    void empfangen(sim::Signal signal, int32_t zyklus, int32_t sekunden)
+    {
+        sim::Simulator::Optionen o;
+        o.zeitraffer = false;
+        o.signal = signal;
+        o.saat = 11;
+        starten(o);
+        const long vorher = sim.gesendeteDatensaetze();
+        EXPECT_EQ(aufnahmeStarten(f, zyklus, 0, 1 << 4, sekunden), WAHR);
+        const long erwartet = sekunden * 1000 / zyklus;
+        const SignalPruefung p = signalPruefen(f->datensatz(), signal, 11, zyklus <= 4);
+        EXPECT_EQ(f->datensatz().Datensaetze, erwartet);
+        EXPECT_EQ(p.richtig, erwartet);
+        EXPECT_EQ(sim.gesendeteDatensaetze() - vorher, erwartet);
+    }
+};
+
+TEST_F(LebhaftTest, WhiteNoiseAtOneMillisecondArrivesWholeThroughTheWindow)
 {
-    sim::Simulator::Optionen o;
-    o.zeitraffer = false;
-    o.signal = sim::Signal::Rauschen;
-    o.saat = 11;
-    starten(o);
-    const long vorher = sim.gesendeteDatensaetze();
-    EXPECT_EQ(aufnahmeStarten(f, 1, 0, 1 << 4, 2), WAHR);
-    const SignalPruefung p = signalPruefen(f->datensatz(), sim::Signal::Rauschen, 11, true);
-    EXPECT_EQ(f->datensatz().Datensaetze, 2000);
-    EXPECT_EQ(p.richtig, 2000);
-    EXPECT_EQ(sim.gesendeteDatensaetze() - vorher, 2000);
+    empfangen(sim::Signal::Rauschen, 1, 2);
 }
 
-TEST_F(AufnahmeTest, RandomWordsInSlowModeArriveWholeThroughTheWindow)
+TEST_F(LebhaftTest, RandomWordsInSlowModeArriveWholeThroughTheWindow)
 {
-    sim::Simulator::Optionen o;
-    o.zeitraffer = false;
-    o.signal = sim::Signal::Zufall;
-    o.saat = 11;
-    starten(o);
-    const long vorher = sim.gesendeteDatensaetze();
-    EXPECT_EQ(aufnahmeStarten(f, 10, 0, 1 << 4, 3), WAHR);
-    const SignalPruefung p = signalPruefen(f->datensatz(), sim::Signal::Zufall, 11, false);
-    EXPECT_EQ(f->datensatz().Datensaetze, 300);
-    EXPECT_EQ(p.richtig, 300);
-    EXPECT_EQ(sim.gesendeteDatensaetze() - vorher, 300);
+    empfangen(sim::Signal::Zufall, 10, 3);
 }
 
 TEST_F(AufnahmeTest, AnAdapterFallingSilentMidStreamKeepsTheRecordsSoFar)
