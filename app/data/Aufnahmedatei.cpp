@@ -117,15 +117,24 @@ int ordnerAnlegen(const QString& ordner)
     return 0;
 }
 
+// Makes `ordner` when it is the folder for recordings in progress, private to
+// the user; a folder the user named is not made. 0 or the system's error.
+int ordnerBereiten(const QString& ordner)
+{
+    if (ordner != aufnahmeOrdnerPfad())
+        return 0;
+    if (const int f = ordnerAnlegen(ordner); f != 0)
+        return f;
+    QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return 0;
+}
+
 } // namespace
 
 QString aufnahmeOrdner()
 {
     const QString ordner = aufnahmeOrdnerPfad();
-    if (ordnerAnlegen(ordner) != 0)
-        return QString();
-    QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return ordner;
+    return ordnerBereiten(ordner) == 0 ? ordner : QString();
 }
 
 QString StandardTempPfad()
@@ -140,11 +149,8 @@ QString StandardTempPfad()
 int aufnahmeOrtPruefen(const QString& vorlage)
 {
     const QString ordner = QFileInfo(vorlage).absolutePath();
-    if (ordner == aufnahmeOrdnerPfad()) {
-        if (const int f = ordnerAnlegen(ordner); f != 0)
-            return f;
-        QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    if (const int f = ordnerBereiten(ordner); f != 0)
+        return f;
     return ::access(QFile::encodeName(ordner).constData(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
@@ -169,11 +175,7 @@ QString neueAufnahmedatei(const QString& vorlage, int* systemFehler)
     const QString endung = info.suffix().isEmpty() ? QStringLiteral("tmp") : info.suffix();
     const QString name = info.completeBaseName().isEmpty() ? QStringLiteral("recording") : info.completeBaseName();
     const QString ordner = info.absolutePath();
-    int fehler = 0;
-    // The folder for recordings in progress is made when it is needed; a
-    // folder the user named is not.
-    if (ordner == aufnahmeOrdnerPfad() && (fehler = ordnerAnlegen(ordner)) == 0)
-        QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    int fehler = ordnerBereiten(ordner);
     if (fehler == 0) {
         QByteArray muster = QFile::encodeName(ordner + u'/' + name + QStringLiteral("-XXXXXX.") + endung);
         const int fd = ::mkostemps(muster.data(), int(QFile::encodeName(endung).size()) + 1, O_CLOEXEC);

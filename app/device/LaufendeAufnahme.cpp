@@ -49,7 +49,6 @@ LaufendeAufnahme laufendeAufnahmeStoppen(int16_t port, std::chrono::milliseconds
             if (r == le::Sonderwert && v[0] == link::kMarkerEnde) {
                 endeGesehen = true;
             } else if (r == le::KeineDaten && endeGesehen) {
-                e.gestoppt = true;
                 break;
             } else if (!endeGesehen && Uhr::now() > nochmal) {
                 // No end marker long after the command: it was lost on the line.

@@ -13,8 +13,7 @@
 namespace ardanis {
 
 struct LaufendeAufnahme {
-    bool gefunden = false;      // frames of a recording came
-    bool gestoppt = false;      // the stop command went out and the line fell silent
+    bool gefunden = false; // frames of a recording came (and it was stopped)
 };
 
 // Listens for at most `horchen` (a recording sends at least one frame a

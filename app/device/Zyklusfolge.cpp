@@ -123,6 +123,11 @@ void Zyklusfolge::taktMessen(double ankunft, int64_t k, double phase)
     }
 }
 
+int64_t Zyklusfolge::rahmenAusBytes(std::size_t bytes) const
+{
+    return rahmen_ > 0 ? int64_t((bytes + rahmen_ - 1) / rahmen_) : 0;
+}
+
 void Zyklusfolge::festlegen(const Satz& s)
 {
     fertig_.push_back(s);
@@ -330,7 +335,7 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
         zyklen = std::max<int64_t>(0, 1 + int64_t(mehr));
         break;
     case Typ::Unterbrochen:
-        if (gedraengt && saetze > 0 && e.bytes > 0 && rahmen_ > 0) {
+        if (gedraengt && saetze > 0 && rahmenAusBytes(e.bytes) > 0) {
             // Records lie between this and the next disturbance, none of them
             // in real time (a stall of the reader, a backlog): the bytes given
             // up tell how many frames were lost here, the rest of what time
@@ -338,7 +343,7 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
             // takes all: the cycles go to the same place.) Bytes lost on a line are fewer than a frame's as a
             // rule; a frame's remnant then stands for one frame, a remnant
             // longer than a frame for the frames it reaches into.
-            zyklen = int64_t((e.bytes + rahmen_ - 1) / rahmen_);
+            zyklen = rahmenAusBytes(e.bytes);
             break;
         }
         [[fallthrough]];
@@ -364,7 +369,7 @@ bool Zyklusfolge::aufloesen(bool erzwingen)
         if (vorStoss >= 3) {
             teil += std::max<int64_t>(0, int64_t(std::nearbyint(minVorStoss / t_)));
         } else if (e.typ == Typ::Unterbrochen) {
-            teil = e.bytes > 0 && rahmen_ > 0 ? int64_t((e.bytes + rahmen_ - 1) / rahmen_) : 0;
+            teil = rahmenAusBytes(e.bytes);
             teilGeschaetzt = true;
         }
         if (teil < zyklen && letzterStoss + 1 < ende) {

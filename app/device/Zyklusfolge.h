@@ -89,6 +89,9 @@ private:
     void taktMessen(double ankunft, int64_t k, double phase);
     void festlegen(const Satz& s);
     void fuellen(int64_t zyklen);
+    // Frames a remnant of `bytes` given up reaches into (0 when the frame's
+    // length is not known).
+    int64_t rahmenAusBytes(std::size_t bytes) const;
     // Tries to decide the oldest disturbance; true when something changed.
     bool aufloesen(bool erzwingen);
 
